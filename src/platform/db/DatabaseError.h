@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <exception>
+
+class QSqlError;
+
+// The base class of every error the data-access layer raises itself.
+// Callers that must tell a refused row from any other failure catch the
+// finer classes below.
+class DatabaseError : public std::exception
+{
+public:
+    explicit DatabaseError(const QString &message, const QString &nativeCode = QString());
+
+    const QString &message() const { return m_message; }
+    const QString &nativeCode() const { return m_nativeCode; }
+    const char *what() const noexcept override { return m_utf8.constData(); }
+
+    // Raises the error that matches what the driver reported.
+    [[noreturn]] static void raise(const QSqlError &error, const QString &context = QString());
+
+private:
+    QString m_message;
+    QString m_nativeCode;
+    QByteArray m_utf8;
+};
+
+// A row the database refused because its key or pair exists already.
+class DuplicateKeyError : public DatabaseError
+{
+public:
+    using DatabaseError::DatabaseError;
+};
+
+// The database file is locked by another writer.
+class LockedError : public DatabaseError
+{
+public:
+    using DatabaseError::DatabaseError;
+};
+
+// An update or delete of a dataset row that no longer exists in its table.
+class RecordNotFoundError : public DatabaseError
+{
+public:
+    using DatabaseError::DatabaseError;
+};
+
+// A parameter of a statement that was never given a value, or a field or
+// parameter name the dataset does not have.
+class NameError : public DatabaseError
+{
+public:
+    using DatabaseError::DatabaseError;
+};
+
+// A text that a field cannot take (a letter typed into a number, say).
+class ConversionError : public DatabaseError
+{
+public:
+    using DatabaseError::DatabaseError;
+};
+
+// An operation the dataset cannot do in its present state.
+class StateError : public DatabaseError
+{
+public:
+    using DatabaseError::DatabaseError;
+};

@@ -1,0 +1,230 @@
+#include "TADOConnection.h"
+
+#include "DatabaseError.h"
+#include "SqlText.h"
+#include "TDataSet.h"
+
+#include <QAtomicInt>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlIndex>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+QAtomicInt connectionCounter;
+
+// Prepares `sql` on `query`, binding every "?" to the value of its name.
+void prepareAndBind(QSqlQuery &query, const QString &sql, const ParameterValues &values)
+{
+    const ParsedSql parsed = parseParameters(sql);
+    for (const QString &name : parsed.names) {
+        if (!values.contains(name))
+            throw NameError(QStringLiteral("Parametro '%1' senza valore").arg(name));
+    }
+    if (!query.prepare(parsed.text))
+        DatabaseError::raise(query.lastError());
+    for (const QString &name : parsed.occurrences)
+        query.addBindValue(values.value(name));
+}
+
+} // namespace
+
+void ParameterValues::set(const QString &name, const QVariant &value)
+{
+    const qsizetype i = indexOf(name);
+    if (i >= 0) {
+        m_values[i] = value;
+    } else {
+        m_names << name;
+        m_values << value;
+    }
+}
+
+bool ParameterValues::contains(const QString &name) const { return indexOf(name) >= 0; }
+
+QVariant ParameterValues::value(const QString &name) const
+{
+    const qsizetype i = indexOf(name);
+    return i >= 0 ? m_values[i] : QVariant();
+}
+
+qsizetype ParameterValues::indexOf(const QString &name) const
+{
+    for (qsizetype i = 0; i < m_names.size(); ++i) {
+        if (m_names[i].compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+TADOConnection::TADOConnection(QObject *owner)
+    : QObject(owner),
+      m_connectionName(QStringLiteral("velmoria-%1").arg(connectionCounter.fetchAndAddRelaxed(1)))
+{
+}
+
+TADOConnection::~TADOConnection()
+{
+    close();
+}
+
+void TADOConnection::open()
+{
+    if (connected())
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_connectionName);
+        db.setDatabaseName(m_dsn);
+        if (!db.open()) {
+            const QSqlError error = db.lastError();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(m_connectionName);
+            DatabaseError::raise(error);
+        }
+    }
+}
+
+void TADOConnection::close()
+{
+    if (!QSqlDatabase::contains(m_connectionName))
+        return;
+    emit connectionClosing();
+    for (const QPointer<TDataSet> &ds : std::as_const(m_dataSets)) {
+        if (ds)
+            ds->close();
+    }
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+        if (m_inTransaction)
+            db.rollback();
+        db.close();
+    }
+    m_inTransaction = false;
+    QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+bool TADOConnection::connected() const
+{
+    return QSqlDatabase::contains(m_connectionName)
+        && QSqlDatabase::database(m_connectionName, false).isOpen();
+}
+
+QSqlDatabase TADOConnection::database() const
+{
+    return QSqlDatabase::database(m_connectionName, false);
+}
+
+void TADOConnection::requireOpen() const
+{
+    if (!connected())
+        throw DatabaseError(QStringLiteral("Connessione al database non aperta"));
+}
+
+void TADOConnection::beginTrans()
+{
+    requireOpen();
+    if (m_inTransaction)
+        throw StateError(QStringLiteral("Una transazione è già aperta"));
+    QSqlDatabase db = database();
+    if (!db.transaction())
+        DatabaseError::raise(db.lastError());
+    m_inTransaction = true;
+}
+
+void TADOConnection::commitTrans()
+{
+    requireOpen();
+    QSqlDatabase db = database();
+    if (!db.commit())
+        DatabaseError::raise(db.lastError());
+    m_inTransaction = false;
+}
+
+void TADOConnection::rollbackTrans()
+{
+    requireOpen();
+    QSqlDatabase db = database();
+    m_inTransaction = false;
+    if (!db.rollback())
+        DatabaseError::raise(db.lastError());
+}
+
+int TADOConnection::execute(const QString &sql, const ParameterValues &values)
+{
+    requireOpen();
+    QSqlQuery query(database());
+    prepareAndBind(query, sql, values);
+    if (!query.exec())
+        DatabaseError::raise(query.lastError());
+    return query.numRowsAffected();
+}
+
+void TADOConnection::select(const QString &sql, const ParameterValues &values,
+                            const std::function<void(const QStringList &, const QList<QMetaType> &)> &onColumns,
+                            const std::function<void(QVariantList &&)> &onRow)
+{
+    requireOpen();
+    QSqlQuery query(database());
+    query.setForwardOnly(true);
+    prepareAndBind(query, sql, values);
+    if (!query.exec())
+        DatabaseError::raise(query.lastError());
+    if (!query.isSelect())
+        throw DatabaseError(QStringLiteral("L'istruzione non restituisce righe"));
+
+    const QSqlRecord record = query.record();
+    QStringList names;
+    QList<QMetaType> types;
+    for (int i = 0; i < record.count(); ++i) {
+        names << record.fieldName(i);
+        types << record.field(i).metaType();
+    }
+    onColumns(names, types);
+
+    const int count = record.count();
+    while (query.next()) {
+        QVariantList row;
+        row.reserve(count);
+        for (int i = 0; i < count; ++i)
+            row << query.value(i);
+        onRow(std::move(row));
+    }
+    if (query.lastError().isValid())
+        DatabaseError::raise(query.lastError());
+}
+
+QVariant TADOConnection::scalar(const QString &sql, const ParameterValues &values)
+{
+    QVariant result;
+    bool first = true;
+    select(sql, values, [](const QStringList &, const QList<QMetaType> &) {},
+           [&](QVariantList &&row) {
+               if (first && !row.isEmpty())
+                   result = row.first();
+               first = false;
+           });
+    return result;
+}
+
+QStringList TADOConnection::primaryKey(const QString &table) const
+{
+    requireOpen();
+    const QSqlIndex index = database().primaryIndex(table);
+    QStringList names;
+    for (int i = 0; i < index.count(); ++i)
+        names << index.fieldName(i);
+    return names;
+}
+
+void TADOConnection::attach(TDataSet *dataSet)
+{
+    if (!m_dataSets.contains(dataSet))
+        m_dataSets << dataSet;
+}
+
+void TADOConnection::detach(TDataSet *dataSet)
+{
+    m_dataSets.removeAll(dataSet);
+}

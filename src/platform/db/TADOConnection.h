@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+
+class TDataSet;
+
+// Values of the ":name" parameters of one statement, looked up without
+// regard to case.
+class ParameterValues
+{
+public:
+    void set(const QString &name, const QVariant &value);
+    bool contains(const QString &name) const;
+    QVariant value(const QString &name) const;
+    bool isEmpty() const { return m_names.isEmpty(); }
+
+private:
+    qsizetype indexOf(const QString &name) const;
+    QStringList m_names;
+    QVariantList m_values;
+};
+
+// The one connection to the ODBC data source. Datasets that run on it
+// register themselves, so that closing the connection closes them first.
+class TADOConnection : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TADOConnection(QObject *owner = nullptr);
+    ~TADOConnection() override;
+
+    // The bare data source name ("Velmoria"), not a connection string.
+    void setDataSourceName(const QString &dsn) { m_dsn = dsn; }
+    QString dataSourceName() const { return m_dsn; }
+
+    void open();
+    void close();
+    bool connected() const;
+
+    void beginTrans();
+    void commitTrans();
+    void rollbackTrans();
+    bool inTransaction() const { return m_inTransaction; }
+
+    // Runs a statement that returns no rows; gives the number of rows it
+    // touched (-1 when the driver cannot tell).
+    int execute(const QString &sql, const ParameterValues &values = {});
+
+    // Runs a SELECT and hands each row's values to `onRow`, after telling
+    // `onColumns` the result's column names and types.
+    void select(const QString &sql, const ParameterValues &values,
+                const std::function<void(const QStringList &, const QList<QMetaType> &)> &onColumns,
+                const std::function<void(QVariantList &&)> &onRow);
+
+    // First column of the first row, or a null value.
+    QVariant scalar(const QString &sql, const ParameterValues &values = {});
+
+    QStringList primaryKey(const QString &table) const;
+
+    void attach(TDataSet *dataSet);
+    void detach(TDataSet *dataSet);
+
+    QSqlDatabase database() const;
+
+signals:
+    void connectionClosing();
+
+private:
+    void requireOpen() const;
+
+    QString m_dsn;
+    QString m_connectionName;
+    bool m_inTransaction = false;
+    QList<QPointer<TDataSet>> m_dataSets;
+};

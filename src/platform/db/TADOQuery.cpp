@@ -1,0 +1,102 @@
+#include "TADOQuery.h"
+
+#include "DatabaseError.h"
+#include "SqlText.h"
+#include "TADOConnection.h"
+
+TADOQuery::TADOQuery(QObject *owner) : TDataSet(owner) {}
+
+void TADOQuery::setSql(const QStringList &lines)
+{
+    close();
+    m_lines = lines;
+    parseParameterNames();
+}
+
+void TADOQuery::addSql(const QString &line)
+{
+    close();
+    m_lines << line;
+    parseParameterNames();
+}
+
+void TADOQuery::clearSql()
+{
+    setSql({});
+}
+
+void TADOQuery::parseParameterNames()
+{
+    QList<Parameter> parsed;
+    for (const QString &name : parseParameters(sqlText()).names) {
+        const int old = parameterIndex(name);
+        parsed << (old >= 0 ? m_parameters[old] : Parameter{name, QVariant(), false});
+        parsed.last().name = name;
+    }
+    m_parameters = parsed;
+}
+
+int TADOQuery::parameterIndex(const QString &name) const
+{
+    for (int i = 0; i < m_parameters.size(); ++i) {
+        if (m_parameters[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+QString TADOQuery::parameterName(int index) const
+{
+    return m_parameters.value(index).name;
+}
+
+void TADOQuery::setParameter(const QString &name, const QVariant &value)
+{
+    const int i = parameterIndex(name);
+    if (i < 0)
+        throw NameError(QStringLiteral("%1: parametro '%2' non trovato").arg(objectName(), name));
+    setParameter(i, value);
+}
+
+void TADOQuery::setParameter(int index, const QVariant &value)
+{
+    if (index < 0 || index >= m_parameters.size())
+        throw NameError(QStringLiteral("%1: parametro %2 non trovato").arg(objectName()).arg(index));
+    m_parameters[index].value = value;
+    m_parameters[index].assigned = true;
+}
+
+QVariant TADOQuery::parameter(const QString &name) const
+{
+    const int i = parameterIndex(name);
+    return i >= 0 ? m_parameters[i].value : QVariant();
+}
+
+ParameterValues TADOQuery::boundValues() const
+{
+    ParameterValues values;
+    for (const Parameter &p : m_parameters) {
+        if (!p.assigned)
+            throw NameError(QStringLiteral("%1: parametro '%2' senza valore").arg(objectName(), p.name));
+        values.set(p.name, p.value);
+    }
+    return values;
+}
+
+void TADOQuery::readRows(Columns &columns, QList<QVariantList> &rows)
+{
+    connection()->select(
+        sqlText(), boundValues(),
+        [&](const QStringList &names, const QList<QMetaType> &types) {
+            columns.names = names;
+            columns.types = types;
+        },
+        [&](QVariantList &&row) { rows << std::move(row); });
+}
+
+int TADOQuery::execSQL()
+{
+    requireConnection();
+    close();
+    return connection()->execute(sqlText(), boundValues());
+}

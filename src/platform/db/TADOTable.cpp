@@ -1,0 +1,221 @@
+#include "TADOTable.h"
+
+#include "DatabaseError.h"
+#include "TADOConnection.h"
+#include "TDataSource.h"
+
+namespace {
+
+QStringList splitFields(const QString &fields)
+{
+    QStringList names;
+    for (const QString &name : fields.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        names << name.trimmed();
+    return names;
+}
+
+bool isIntegerColumn(const QMetaType &type)
+{
+    return type.id() == QMetaType::LongLong || type.id() == QMetaType::Int;
+}
+
+} // namespace
+
+TADOTable::TADOTable(QObject *owner) : TDataSet(owner) {}
+
+void TADOTable::setTableName(const QString &table)
+{
+    close();
+    m_table = table;
+    m_primaryKey.clear();
+}
+
+QString TADOTable::quoted(const QString &identifier) const
+{
+    QString escaped = identifier;
+    escaped.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + escaped + QLatin1Char('"');
+}
+
+void TADOTable::setMasterSource(TDataSource *master, const QString &masterFields, const QString &detailFields)
+{
+    for (const auto &link : std::as_const(m_masterLinks))
+        disconnect(link);
+    m_masterLinks.clear();
+    m_master = master;
+    m_masterFields = splitFields(masterFields);
+    m_detailFields = splitFields(detailFields);
+    if (!m_master)
+        return;
+    auto relink = [this] {
+        for (const auto &link : std::as_const(m_masterLinks))
+            disconnect(link);
+        m_masterLinks.clear();
+        m_masterLinks << connect(m_master, &TDataSource::dataSetChanged, this, [this] { followMaster(); });
+        if (TDataSet *ds = m_master->dataSet()) {
+            m_masterLinks << connect(ds, &TDataSet::currentChanged, this, [this] { followMaster(); });
+            m_masterLinks << connect(ds, &TDataSet::activeChanged, this, [this] { followMaster(); });
+        }
+    };
+    relink();
+    connect(m_master, &TDataSource::dataSetChanged, this, relink);
+}
+
+void TADOTable::followMaster()
+{
+    if (!active() || isEditing())
+        return;
+    close();
+    open();
+}
+
+QVariantList TADOTable::masterValues() const
+{
+    QVariantList values;
+    TDataSet *ds = m_master ? m_master->dataSet() : nullptr;
+    for (const QString &name : m_masterFields) {
+        const int column = ds ? ds->fieldIndex(name) : -1;
+        values << (column >= 0 ? ds->value(column) : QVariant());
+    }
+    return values;
+}
+
+void TADOTable::readRows(Columns &columns, QList<QVariantList> &rows)
+{
+    if (m_table.isEmpty())
+        throw DatabaseError(QStringLiteral("%1: nessuna tabella indicata").arg(objectName()));
+    if (m_primaryKey.isEmpty())
+        m_primaryKey = connection()->primaryKey(m_table);
+
+    QString sql = QStringLiteral("SELECT * FROM ") + quoted(m_table);
+    ParameterValues values;
+    if (m_master) {
+        const QVariantList master = masterValues();
+        QStringList conditions;
+        for (int i = 0; i < m_detailFields.size(); ++i) {
+            const QString name = QStringLiteral("m%1").arg(i);
+            // Without a master row the detail holds nothing.
+            if (master.value(i).isNull()) {
+                conditions << QStringLiteral("1 = 0");
+                continue;
+            }
+            conditions << quoted(m_detailFields[i]) + QStringLiteral(" = :") + name;
+            values.set(name, master.value(i));
+        }
+        if (!conditions.isEmpty())
+            sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    }
+    connection()->select(
+        sql, values,
+        [&](const QStringList &names, const QList<QMetaType> &types) {
+            columns.names = names;
+            columns.types = types;
+        },
+        [&](QVariantList &&row) { rows << std::move(row); });
+}
+
+void TADOTable::initNewRow(QVariantList &row, QList<bool> &assigned)
+{
+    if (!m_master)
+        return;
+    const QVariantList master = masterValues();
+    for (int i = 0; i < m_detailFields.size(); ++i) {
+        const int column = fieldIndex(m_detailFields[i]);
+        if (column >= 0 && !master.value(i).isNull()) {
+            row[column] = convertToFieldType(column, master.value(i));
+            assigned[column] = true;
+        }
+    }
+}
+
+QList<int> TADOTable::keyColumnIndexes() const
+{
+    QList<int> columns;
+    for (const QString &name : m_primaryKey) {
+        const int i = fieldIndex(name);
+        if (i >= 0)
+            columns << i;
+    }
+    if (columns.isEmpty()) {
+        for (int i = 0; i < fieldCount(); ++i)
+            columns << i;
+    }
+    return columns;
+}
+
+QString TADOTable::whereKey(const QVariantList &original, ParameterValues &values) const
+{
+    QStringList conditions;
+    for (int column : keyColumnIndexes()) {
+        const QVariant v = original.value(column);
+        if (v.isNull()) {
+            conditions << quoted(fieldName(column)) + QStringLiteral(" IS NULL");
+        } else {
+            const QString name = QStringLiteral("k%1").arg(column);
+            conditions << quoted(fieldName(column)) + QStringLiteral(" = :") + name;
+            values.set(name, v);
+        }
+    }
+    return QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+}
+
+void TADOTable::writeInsert(QVariantList &row, const QList<bool> &assigned)
+{
+    QStringList columns;
+    QStringList markers;
+    ParameterValues values;
+    for (int i = 0; i < fieldCount(); ++i) {
+        if (!assigned.value(i))
+            continue;
+        const QString name = QStringLiteral("v%1").arg(i);
+        columns << quoted(fieldName(i));
+        markers << QLatin1Char(':') + name;
+        values.set(name, row.value(i));
+    }
+    const QString sql = columns.isEmpty()
+        ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted(m_table))
+        : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+              .arg(quoted(m_table), columns.join(QStringLiteral(", ")), markers.join(QStringLiteral(", ")));
+    connection()->execute(sql, values);
+
+    // A key the database assigned (an integer id) is read back, so the row
+    // can be edited or deleted later without a re-read.
+    for (int column : keyColumnIndexes()) {
+        if (row.value(column).isNull() && isIntegerColumn(fieldType(column)) && m_primaryKey.size() == 1)
+            row[column] = connection()->scalar(QStringLiteral("SELECT last_insert_rowid()")).toLongLong();
+    }
+}
+
+void TADOTable::writeUpdate(const QVariantList &original, const QVariantList &row, const QList<bool> &assigned)
+{
+    QStringList sets;
+    ParameterValues values;
+    for (int i = 0; i < fieldCount(); ++i) {
+        if (!assigned.value(i))
+            continue;
+        const QString name = QStringLiteral("v%1").arg(i);
+        sets << quoted(fieldName(i)) + QStringLiteral(" = :") + name;
+        values.set(name, row.value(i));
+    }
+    const QString where = whereKey(original, values);
+    int touched = 0;
+    if (sets.isEmpty()) {
+        touched = connection()->scalar(QStringLiteral("SELECT COUNT(*) FROM ") + quoted(m_table) + where, values).toInt();
+    } else {
+        touched = connection()->execute(
+            QStringLiteral("UPDATE %1 SET %2").arg(quoted(m_table), sets.join(QStringLiteral(", "))) + where, values);
+    }
+    if (touched == 0)
+        throw RecordNotFoundError(
+            QStringLiteral("Il record da aggiornare non esiste più nella tabella %1").arg(m_table));
+}
+
+void TADOTable::writeDelete(const QVariantList &original)
+{
+    ParameterValues values;
+    const QString where = whereKey(original, values);
+    const int touched = connection()->execute(QStringLiteral("DELETE FROM ") + quoted(m_table) + where, values);
+    if (touched == 0)
+        throw RecordNotFoundError(
+            QStringLiteral("Il record da eliminare non esiste più nella tabella %1").arg(m_table));
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "TDataSet.h"
+
+#include <QMetaObject>
+
+class TDataSource;
+
+// A whole table, read into memory; posts write INSERT, UPDATE and DELETE
+// statements on the table's primary key. With a master source the table
+// holds only the rows whose detail fields equal the master's current row.
+class TADOTable : public TDataSet
+{
+    Q_OBJECT
+public:
+    explicit TADOTable(QObject *owner = nullptr);
+
+    void setTableName(const QString &table);
+    QString tableName() const { return m_table; }
+
+    // Field lists are separated by ';' and matched by position.
+    void setMasterSource(TDataSource *master, const QString &masterFields, const QString &detailFields);
+
+protected:
+    void readRows(Columns &columns, QList<QVariantList> &rows) override;
+    void writeInsert(QVariantList &row, const QList<bool> &assigned) override;
+    void writeUpdate(const QVariantList &original, const QVariantList &row, const QList<bool> &assigned) override;
+    void writeDelete(const QVariantList &original) override;
+    QStringList defaultKeyFields() const override { return m_primaryKey; }
+    void initNewRow(QVariantList &row, QList<bool> &assigned) override;
+
+private:
+    QString quoted(const QString &identifier) const;
+    QString whereKey(const QVariantList &original, class ParameterValues &values) const;
+    QList<int> keyColumnIndexes() const;
+    void followMaster();
+    QVariantList masterValues() const;
+
+    QString m_table;
+    QStringList m_primaryKey;
+    TDataSource *m_master = nullptr;
+    QStringList m_masterFields;
+    QStringList m_detailFields;
+    QList<QMetaObject::Connection> m_masterLinks;
+};

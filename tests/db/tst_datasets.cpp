@@ -1,0 +1,368 @@
+#include "platform/db/DatabaseError.h"
+#include "platform/db/TADOConnection.h"
+#include "platform/db/TADOQuery.h"
+#include "platform/db/TADOTable.h"
+#include "platform/db/TDataSource.h"
+#include "support/TestDatabase.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+class TestDataSets : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+
+    void navigationAndEof();
+    void rereadKeepsTheRow_data();
+    void rereadKeepsTheRow();
+    void rereadOfClosedOrEmptyStandsOnFirst();
+    void locateIsExact();
+    void insertPostAndCancel();
+    void editPostAndCancel();
+    void newIdComesFromTheDatabase();
+    void postOfAVanishedRowIsAnError();
+    void deleteRecord();
+    void editOnEmptyDataSetIsRefused();
+    void textConversions_data();
+    void textConversions();
+    void emptyTextAndNullStayApart();
+    void detailFollowsMaster();
+    void closingTheConnectionClosesDataSets();
+
+private:
+    TADOQuery *query(const QString &sql);
+    TADOTable *table(const QString &name);
+
+    TestDatabase *m_db = nullptr;
+    TADOConnection *m_con = nullptr;
+};
+
+void TestDataSets::initTestCase()
+{
+    m_db = new TestDatabase;
+    QVERIFY2(m_db->isValid(), qPrintable(m_db->error()));
+    m_con = new TADOConnection;
+    m_con->setDataSourceName("Velmoria");
+    m_con->open();
+}
+
+void TestDataSets::cleanupTestCase()
+{
+    delete m_con;
+    delete m_db;
+}
+
+void TestDataSets::init()
+{
+    for (const char *t : {"persone", "lavori", "conoscenzepersone"})
+        m_con->execute(QString("delete from %1").arg(t));
+    for (const char *p : {"A", "B", "C", "D", "E"})
+        m_con->execute(QString("insert into persone (idpers, cognome, attivo) values ('%1', 'Cognome %1', 1)").arg(p));
+}
+
+TADOQuery *TestDataSets::query(const QString &sql)
+{
+    auto *q = new TADOQuery(this);
+    q->setConnection(m_con);
+    q->setSql({sql});
+    return q;
+}
+
+TADOTable *TestDataSets::table(const QString &name)
+{
+    auto *t = new TADOTable(this);
+    t->setConnection(m_con);
+    t->setTableName(name);
+    return t;
+}
+
+void TestDataSets::navigationAndEof()
+{
+    TADOQuery *q = query("select idpers from persone order by idpers");
+    QCOMPARE(q->state(), DataSetState::Inactive);
+    q->open();
+    QCOMPARE(q->state(), DataSetState::Browse);
+    QCOMPARE(q->recordCount(), 5);
+    QStringList seen;
+    for (q->first(); !q->eof(); q->next())
+        seen << q->fieldByName("IDPERS").asString();
+    QCOMPARE(seen, QStringList({"A", "B", "C", "D", "E"}));
+    QCOMPARE(q->recNo(), 4); // stays on the last row
+    q->prior();
+    QCOMPARE(q->fieldByName("idpers").asString(), QString("D"));
+    QVERIFY_THROWS_EXCEPTION(NameError, q->fieldByName("nope"));
+
+    TADOQuery *empty = query("select idpers from persone where 1=0");
+    empty->open();
+    QVERIFY(empty->isEmpty());
+    QVERIFY(empty->eof() && empty->bof());
+    QCOMPARE(empty->recNo(), -1);
+    QVERIFY(empty->fieldByName("idpers").isNull());
+}
+
+void TestDataSets::rereadKeepsTheRow_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("nothing changed") << QString() << "C";
+    QTest::newRow("rows added before it") << "insert into persone (idpers) values ('0'), ('1')" << "C";
+    QTest::newRow("row itself deleted: same position") << "delete from persone where idpers='C'" << "D";
+    QTest::newRow("it and later rows deleted: last row") << "delete from persone where idpers >= 'C'" << "B";
+}
+
+void TestDataSets::rereadKeepsTheRow()
+{
+    QFETCH(QString, change);
+    TADOQuery *q = query("select idpers, cognome from persone order by idpers");
+    q->setKeyFields({"idpers"});
+    q->open();
+    q->moveTo(2);
+    if (!change.isEmpty())
+        m_con->execute(change);
+    q->reread();
+    QTEST(q->fieldByName("idpers").asString(), "expected");
+}
+
+void TestDataSets::rereadOfClosedOrEmptyStandsOnFirst()
+{
+    TADOQuery *q = query("select idpers from persone order by idpers");
+    q->reread();
+    QVERIFY(q->active());
+    QCOMPARE(q->fieldByName("idpers").asString(), QString("A"));
+
+    TADOQuery *e = query("select idpers from persone where idpers like 'Z%' order by idpers");
+    e->open();
+    m_con->execute("insert into persone (idpers) values ('Z1'), ('Z2')");
+    e->reread();
+    QCOMPARE(e->fieldByName("idpers").asString(), QString("Z1"));
+}
+
+void TestDataSets::locateIsExact()
+{
+    m_con->execute("insert into persone (idpers) values ('AB'), ('a')");
+    TADOTable *t = table("persone");
+    t->open();
+    QVERIFY(t->locate("idpers", "C"));
+    const int at = t->recNo();
+    QVERIFY(!t->locate("idpers", "c"));  // case matters
+    QVERIFY(!t->locate("idpers", "C ")); // no trimming
+    QCOMPARE(t->recNo(), at);            // a miss leaves the row alone
+    QVERIFY(t->locate("IDPERS", "a"));
+    QCOMPARE(t->fieldByName("idpers").asString(), QString("a"));
+    QVERIFY(t->locate("idpers;cognome", QVariantList{"B", "Cognome B"}));
+    QVERIFY(!t->locate("idpers;cognome", QVariantList{"B", "Cognome C"}));
+}
+
+void TestDataSets::insertPostAndCancel()
+{
+    TADOTable *t = table("persone");
+    t->open();
+    QSignalSpy states(t, &TDataSet::stateChanged);
+    t->append();
+    QCOMPARE(t->state(), DataSetState::Insert);
+    QCOMPARE(t->recordCount(), 6);
+    t->fieldByName("idpers").setValue("N'1");
+    t->fieldByName("attivo").setValue(1);
+    t->post();
+    QCOMPARE(t->state(), DataSetState::Browse);
+    QCOMPARE(m_db->sqlite("select attivo from persone where idpers='N''1'"), QString("1"));
+
+    t->insert();
+    t->fieldByName("idpers").setValue("GONE");
+    t->cancel();
+    QCOMPARE(t->recordCount(), 6);
+    QCOMPARE(m_db->sqlite("select count(*) from persone where idpers='GONE'"), QString("0"));
+    QCOMPARE(states.count(), 4);
+
+    // A refused post leaves the row pending, to be mended and posted again.
+    t->append();
+    t->fieldByName("idpers").setValue("A");
+    QVERIFY_THROWS_EXCEPTION(DuplicateKeyError, t->post());
+    QCOMPARE(t->state(), DataSetState::Insert);
+    t->fieldByName("idpers").setValue("A2");
+    t->post();
+    QCOMPARE(m_db->sqlite("select count(*) from persone where idpers='A2'"), QString("1"));
+}
+
+void TestDataSets::editPostAndCancel()
+{
+    TADOTable *t = table("persone");
+    t->open();
+    QVERIFY(t->locate("idpers", "B"));
+    QVERIFY_THROWS_EXCEPTION(StateError, t->fieldByName("cognome").setValue("x"));
+    t->edit();
+    t->fieldByName("cognome").setValue("Nuovo");
+    QCOMPARE(t->fieldByName("cognome").asString(), QString("Nuovo"));
+    t->cancel();
+    QCOMPARE(t->fieldByName("cognome").asString(), QString("Cognome B"));
+    QCOMPARE(m_db->sqlite("select cognome from persone where idpers='B'"), QString("Cognome B"));
+
+    t->edit();
+    t->fieldByName("cognome").setValue("Nuovo");
+    t->next(); // moving posts a pending edit
+    QCOMPARE(t->state(), DataSetState::Browse);
+    QCOMPARE(m_db->sqlite("select cognome from persone where idpers='B'"), QString("Nuovo"));
+    QCOMPARE(m_db->sqlite("select count(*) from persone where cognome='Nuovo'"), QString("1"));
+}
+
+void TestDataSets::newIdComesFromTheDatabase()
+{
+    TADOTable *t = table("lavori");
+    t->open();
+    qlonglong previous = 0;
+    for (int i = 0; i < 2; ++i) {
+        t->append();
+        t->fieldByName("idpers").setValue("A");
+        t->post();
+        const qlonglong id = t->fieldByName("id").asInteger();
+        QVERIFY(id > previous);
+        previous = id;
+    }
+    t->edit();
+    t->fieldByName("titolo").setValue("Tornitore");
+    t->post();
+    QCOMPARE(m_db->sqlite(QString("select titolo from lavori where id=%1").arg(previous)), QString("Tornitore"));
+}
+
+void TestDataSets::postOfAVanishedRowIsAnError()
+{
+    TADOTable *t = table("persone");
+    t->open();
+    QVERIFY(t->locate("idpers", "C"));
+    t->edit();
+    t->fieldByName("cognome").setValue("x");
+    m_con->execute("delete from persone where idpers='C'");
+    QVERIFY_THROWS_EXCEPTION(RecordNotFoundError, t->post());
+    QCOMPARE(t->state(), DataSetState::Edit);
+    QCOMPARE(m_db->sqlite("select count(*) from persone where cognome='x'"), QString("0"));
+
+    t->cancel();
+    t->edit(); // nothing changed: still told the row is gone
+    QVERIFY_THROWS_EXCEPTION(RecordNotFoundError, t->post());
+}
+
+void TestDataSets::deleteRecord()
+{
+    TADOTable *t = table("persone");
+    t->open();
+    QVERIFY(t->locate("idpers", "E"));
+    t->deleteRecord();
+    QCOMPARE(t->recordCount(), 4);
+    QCOMPARE(t->fieldByName("idpers").asString(), QString("D"));
+    QCOMPARE(m_db->sqlite("select count(*) from persone where idpers='E'"), QString("0"));
+    m_con->execute("delete from persone where idpers='D'");
+    QVERIFY_THROWS_EXCEPTION(RecordNotFoundError, t->deleteRecord());
+}
+
+void TestDataSets::editOnEmptyDataSetIsRefused()
+{
+    TADOTable *t = table("conoscenzepersone");
+    t->open();
+    QVERIFY_THROWS_EXCEPTION(StateError, t->edit());
+    QCOMPARE(t->state(), DataSetState::Browse);
+    TADOQuery *q = query("select * from persone");
+    q->open();
+    q->edit();
+    q->fieldByName("cognome").setValue("x");
+    QVERIFY_THROWS_EXCEPTION(StateError, q->post()); // a query is read-only
+}
+
+void TestDataSets::textConversions_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QVariant>("expected");
+    QTest::addColumn<bool>("fails");
+    QTest::newRow("integer") << "attivo" << " 1 " << QVariant(1LL) << false;
+    QTest::newRow("integer from letters") << "attivo" << "uno" << QVariant() << true;
+    QTest::newRow("integer from empty is null") << "attivo" << "" << QVariant() << false;
+    QTest::newRow("date dd/mm/yyyy") << "datadinascita" << "03/04/1990" << QVariant(QDate(1990, 4, 3)) << false;
+    QTest::newRow("date iso") << "datadinascita" << "1990-04-03" << QVariant(QDate(1990, 4, 3)) << false;
+    QTest::newRow("bad date") << "datadinascita" << "31/02/1990" << QVariant() << true;
+    QTest::newRow("text kept as typed") << "cognome" << " D'Amico " << QVariant(" D'Amico ") << false;
+}
+
+void TestDataSets::textConversions()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QVariant, expected);
+    QFETCH(bool, fails);
+    TADOTable *t = table("persone");
+    t->open();
+    t->append();
+    t->fieldByName("idpers").setValue("CONV");
+    if (fails) {
+        QVERIFY_THROWS_EXCEPTION(ConversionError, t->fieldByName(field).setAsString(text));
+        t->cancel();
+        return;
+    }
+    t->fieldByName(field).setAsString(text);
+    t->post();
+    t->reread();
+    QVERIFY(t->locate("idpers", "CONV"));
+    const QVariant stored = t->fieldByName(field).value();
+    QCOMPARE(stored.isNull(), expected.isNull());
+    if (!expected.isNull())
+        QVERIFY2(sameValue(stored, expected), qPrintable(stored.toString()));
+}
+
+void TestDataSets::emptyTextAndNullStayApart()
+{
+    TADOTable *t = table("persone");
+    t->open();
+    t->append();
+    t->fieldByName("idpers").setValue("EMPTY");
+    t->fieldByName("cognome").setValue(QString(""));
+    t->fieldByName("nome").setValue(QVariant());
+    t->post();
+    QCOMPARE(m_db->sqlite("select count(*) from persone where idpers='EMPTY' and cognome = '' and nome is null"),
+             QString("1"));
+}
+
+void TestDataSets::detailFollowsMaster()
+{
+    m_con->execute("insert into conoscenzepersone (idpers, idconosc, presente) values ('A', 'K1', 0), ('B', 'K1', 1)");
+    TADOQuery *master = query("select idpers, 'K1' as idconosc from persone where idpers in ('A','B','C') order by idpers");
+    TDataSource source(this, master);
+    TADOTable *detail = table("conoscenzepersone");
+    detail->setMasterSource(&source, "idpers;idconosc", "idpers;idconosc");
+    master->open();
+    detail->open();
+    QCOMPARE(detail->recordCount(), 1);
+    QCOMPARE(detail->fieldByName("presente").asInteger(), 0LL);
+    master->next();
+    QCOMPARE(detail->fieldByName("idpers").asString(), QString("B"));
+    QCOMPARE(detail->fieldByName("presente").asInteger(), 1LL);
+    detail->edit();
+    detail->fieldByName("presente").setValue(0);
+    detail->post();
+    QCOMPARE(m_db->sqlite("select presente from conoscenzepersone where idpers='B'"), QString("0"));
+    QCOMPARE(m_db->sqlite("select presente from conoscenzepersone where idpers='A'"), QString("0"));
+    master->next(); // 'C' has no row
+    QVERIFY(detail->isEmpty());
+    master->close();
+    QVERIFY(detail->isEmpty());
+}
+
+void TestDataSets::closingTheConnectionClosesDataSets()
+{
+    TADOConnection con;
+    con.setDataSourceName("Velmoria");
+    con.open();
+    TADOQuery q;
+    q.setConnection(&con);
+    q.setSql({"select * from persone"});
+    q.open();
+    con.close();
+    QVERIFY(!q.active());
+    QVERIFY(!con.connected());
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, q.open());
+}
+
+QTEST_GUILESS_MAIN(TestDataSets)
+#include "tst_datasets.moc"

@@ -1,0 +1,74 @@
+// The set-up script that makes the embedded database and the data source.
+#include "platform/db/TADOConnection.h"
+#include "support/TestDatabase.h"
+
+#include <QtTest>
+
+class TestSetup : public QObject
+{
+    Q_OBJECT
+private slots:
+    void createsDataSourceAndSchema();
+    void secondRunChangesNothing();
+    void neverOverwritesAnExistingDataSource();
+};
+
+static QString readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+void TestSetup::createsDataSourceAndSchema()
+{
+    TestDatabase db;
+    QVERIFY2(db.isValid(), qPrintable(db.error()));
+    const QString ini = readAll(db.odbcIni());
+    QVERIFY(ini.contains("[Velmoria]"));
+    QVERIFY(ini.contains(QRegularExpression("Driver\\s*=\\s*/\\S+libsqlite3odbc\\.so")));
+    for (const char *setting : {"BigInt      = 1", "JournalMode = WAL", "SyncPragma  = NORMAL", "Timeout"})
+        QVERIFY2(ini.contains(setting), setting);
+    QVERIFY(!ini.contains("NoTXN"));
+
+    QCOMPARE(db.sqlite("select count(*) from sqlite_master where type='table' and name <> 'sqlite_sequence'"),
+             QString("17"));
+    QCOMPARE(db.sqlite("select valore from info where info='versione'"), QString("0.0.0"));
+    QVERIFY(db.sqlite("select count(*) from statocorsi").toInt() > 0);
+
+    TADOConnection con;
+    con.setDataSourceName("Velmoria");
+    con.open();
+    QCOMPARE(con.scalar("select valore from INFO where INFO = 'versione'").toString(), QString("0.0.0"));
+    // Integers beyond 32 bits survive the driver.
+    con.execute("insert into lavori (id, idpers) values (5000000000, 'x')");
+    QCOMPARE(con.scalar("select id from lavori").toLongLong(), 5000000000LL);
+}
+
+void TestSetup::secondRunChangesNothing()
+{
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    db.sqlite("insert into persone (idpers) values ('kept')");
+    const QString ini = readAll(db.odbcIni());
+    QCOMPARE(db.runSetup(), 0);
+    QCOMPARE(readAll(db.odbcIni()), ini);
+    QCOMPARE(db.sqlite("select idpers from persone"), QString("kept"));
+}
+
+void TestSetup::neverOverwritesAnExistingDataSource()
+{
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    const QString custom = "[Other]\nDriver = x\n\n[velmoria]\nDriver = /elsewhere/driver.so\nDatabase = /srv/velmoria.db\n";
+    QFile f(db.odbcIni());
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(custom.toUtf8());
+    f.close();
+    QFile::remove(db.databaseFile());
+    QCOMPARE(db.runSetup(), 0);
+    QCOMPARE(readAll(db.odbcIni()), custom);
+    QVERIFY(QFile::exists(db.databaseFile())); // the database file itself is made when missing
+}
+
+QTEST_GUILESS_MAIN(TestSetup)
+#include "tst_setup.moc"

@@ -418,9 +418,32 @@ void TDataSet::append()
     startNewRow(int(m_rows.size()));
 }
 
+void TDataSet::addRecordUpdater(QObject *control, std::function<void()> updater)
+{
+    removeRecordUpdater(control);
+    m_updaters.append({QPointer<QObject>(control), std::move(updater)});
+}
+
+void TDataSet::removeRecordUpdater(QObject *control)
+{
+    m_updaters.removeIf([control](const auto &entry) { return entry.first == control || entry.first.isNull(); });
+}
+
+void TDataSet::updateRecord()
+{
+    if (!isEditing())
+        return;
+    const auto updaters = m_updaters;
+    for (const auto &entry : updaters) {
+        if (entry.first)
+            entry.second();
+    }
+}
+
 void TDataSet::post()
 {
     requireActive();
+    updateRecord();
     if (m_state == DataSetState::Insert) {
         QVariantList row = m_buffer;
         writeInsert(row, m_assigned);

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
+
 #include "TADOConnection.h"
 
 class TADOConnection;
@@ -117,6 +119,13 @@ public:
     // Returns true when the row was found by its key.
     bool gotoBookmark(const Bookmark &mark);
 
+    // Data-aware controls that hold typed text not yet written to their
+    // field register here; post() asks each to write it first, so a text the
+    // field cannot take stops the post with the row still pending.
+    void addRecordUpdater(QObject *control, std::function<void()> updater);
+    void removeRecordUpdater(QObject *control);
+    void updateRecord();
+
     // Fields that identify a row for bookmarks; by default a table's primary
     // key, otherwise the whole row.
     void setKeyFields(const QStringList &fields) { m_keyFields = fields; }
@@ -168,6 +177,7 @@ private:
     QList<bool> m_assigned;
     int m_rowBeforeInsert = -1;
     QStringList m_keyFields;
+    QList<QPair<QPointer<QObject>, std::function<void()>>> m_updaters;
 };
 
 // Compares two stored values the way locate and bookmarks need: nulls equal

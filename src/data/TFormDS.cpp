@@ -3,6 +3,8 @@
 #include "platform/db/TADOConnection.h"
 #include "platform/db/TADOQuery.h"
 #include "platform/db/TADOTable.h"
+#include "platform/ui/MdiChildren.h"
+#include "platform/ui/TForm.h"
 
 TFormDS *FormDS = nullptr;
 
@@ -48,6 +50,30 @@ TFormDS::~TFormDS()
     ADOCon->close();
     if (FormDS == this)
         FormDS = nullptr;
+}
+
+bool TFormDS::IsMDIChildOpen(QWidget *AFormName, const QString &AMDIChildName)
+{
+    return MdiChildren::byName(AFormName, AMDIChildName) != nullptr;
+}
+
+bool TFormDS::IsMdiChildAlreadyOpened(QWidget *AFormName, const QString &, const QString &AFormCaption)
+{
+    TForm *child = MdiChildren::byCaption(AFormName, AFormCaption);
+    if (!child)
+        return false;
+    MdiChildren::bringToFront(child);
+    return true;
+}
+
+TForm *TFormDS::GetChildForm(QWidget *AFormName, const QString &AMDIChildName)
+{
+    return MdiChildren::byName(AFormName, AMDIChildName);
+}
+
+TForm *TFormDS::GetChildFormSpec(QWidget *AFormName, const QString &, const QString &AFormCaption)
+{
+    return MdiChildren::byCaption(AFormName, AFormCaption);
 }
 
 void TFormDS::RefreshQueryInForm(QObject *form, const QString &queryName)

@@ -3,7 +3,9 @@
 #include <QObject>
 #include <QString>
 
+class QWidget;
 class TADOConnection;
+class TForm;
 class TADOQuery;
 class TADOTable;
 
@@ -23,6 +25,14 @@ public:
     TADOQuery *ADOQryConoscenze;
     TADOQuery *ADOQryConoscenzePersone;
     TADOTable *ADOTabConoscenzePersone;
+
+    // Child windows of the frame, found by component name or by caption
+    // (exact texts; the less recently activated child wins). The child name
+    // of the caption searches is not used, as callers pass it for clarity.
+    bool IsMDIChildOpen(QWidget *AFormName, const QString &AMDIChildName);
+    bool IsMdiChildAlreadyOpened(QWidget *AFormName, const QString &AMDIChildName, const QString &AFormCaption);
+    TForm *GetChildForm(QWidget *AFormName, const QString &AMDIChildName);
+    TForm *GetChildFormSpec(QWidget *AFormName, const QString &AMDIChildName, const QString &AFormCaption);
 
     // Re-reads the dataset named `queryName` that `form` owns, keeping its
     // current row; does nothing when the window owns no such dataset.

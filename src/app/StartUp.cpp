@@ -1,0 +1,70 @@
+#include "StartUp.h"
+
+#include "TFormPrincipale.h"
+#include "TFormSplash.h"
+#include "data/TFormDS.h"
+#include "platform/ui/Dialogs.h"
+
+#include <QApplication>
+#include <QFile>
+
+namespace {
+
+const char *const ApplicationTitle = "Gestione Velmoriamento";
+const char *const VisualStyle = ":/style/icebergclassico.qss";
+
+// Creates the forms every window relies on, in the order they depend on
+// each other: the main window, then the data module that opens the database.
+void createForms()
+{
+    FormPrincipale = new TFormPrincipale;
+    FormDS = new TFormDS;
+}
+
+} // namespace
+
+void applyVisualStyle(QApplication &app, const char *resource)
+{
+    QFile file(QString::fromLatin1(resource));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        Dialogs::showError(QStringLiteral("Impossibile caricare lo stile grafico \"Iceberg Classico\": %1")
+                               .arg(file.errorString()));
+        return;
+    }
+    app.setStyleSheet(QString::fromUtf8(file.readAll()));
+}
+
+bool startUp(QApplication &app)
+{
+    auto *splash = new TFormSplash;
+    splash->show();
+    app.processEvents();
+
+    app.setApplicationName(QString::fromLatin1(ApplicationTitle));
+    app.setApplicationDisplayName(QString());
+    Dialogs::setApplicationTitle(QString::fromLatin1(ApplicationTitle));
+    applyVisualStyle(app, VisualStyle);
+
+    bool ok = true;
+    try {
+        createForms();
+    } catch (const std::exception &e) {
+        splash->hide();
+        Dialogs::showError(QString::fromUtf8(e.what()));
+        ok = false;
+    }
+    delete splash;
+    if (!ok)
+        shutDown();
+    return ok;
+}
+
+void shutDown()
+{
+    // The main window goes first: its children are freed with it, without
+    // their close handlers, while the connection is still there.
+    delete FormPrincipale;
+    FormPrincipale = nullptr;
+    delete FormDS;
+    FormDS = nullptr;
+}

@@ -1,0 +1,16 @@
+#include "StartUp.h"
+#include "TFormPrincipale.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    Q_INIT_RESOURCE(velmoria);
+    if (!startUp(app))
+        return 1;
+    FormPrincipale->show();
+    const int result = app.exec();
+    shutDown();
+    return result;
+}

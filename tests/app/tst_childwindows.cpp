@@ -1,0 +1,197 @@
+// Finding, bringing forward and naming the child windows of the frame.
+#include "app/TFormPrincipale.h"
+#include "data/TFormDS.h"
+#include "platform/ui/TForm.h"
+#include "support/DialogRecorder.h"
+#include "support/TestDatabase.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QtTest>
+
+namespace {
+
+class Child : public TForm
+{
+public:
+    Child(QObject *owner, const QString &name, const QString &caption, int *closes = nullptr)
+        : TForm(owner, name, Kind::MdiChild), m_closes(closes)
+    {
+        setCaption(caption);
+        resize(200, 100);
+    }
+
+protected:
+    void FormClose(CloseAction &action) override
+    {
+        if (m_closes)
+            ++*m_closes;
+        action = CloseAction::Free;
+    }
+
+private:
+    int *m_closes;
+};
+
+} // namespace
+
+class TestChildWindows : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void cleanup();
+
+    void noChildFindsNothing();
+    void namesTakeTheFirstFreeNumber();
+    void lookupsAreExact_data();
+    void lookupsAreExact();
+    void olderChildWinsWhenTwoMatch();
+    void alreadyOpenedRestoresAndActivates();
+    void freeingTheOwnerSkipsCloseHandlers();
+    void closedChildIsGone();
+
+private:
+    TestDatabase *m_db = nullptr;
+};
+
+void TestChildWindows::initTestCase()
+{
+    m_db = new TestDatabase;
+    QVERIFY2(m_db->isValid(), qPrintable(m_db->error()));
+    FormPrincipale = new TFormPrincipale;
+    FormDS = new TFormDS;
+    FormPrincipale->show();
+}
+
+void TestChildWindows::cleanupTestCase()
+{
+    delete FormPrincipale;
+    delete FormDS;
+    delete m_db;
+}
+
+void TestChildWindows::cleanup()
+{
+    for (QMdiSubWindow *sw : FormPrincipale->mdiArea()->subWindowList())
+        delete sw->widget();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void TestChildWindows::noChildFindsNothing()
+{
+    QVERIFY(!FormDS->IsMDIChildOpen(FormPrincipale, "FormPersone"));
+    QVERIFY(!FormDS->IsMdiChildAlreadyOpened(FormPrincipale, "FormPersone", "Lista Persone"));
+    QVERIFY(!FormDS->GetChildForm(FormPrincipale, "FormPersone"));
+    QVERIFY(!FormDS->GetChildFormSpec(FormPrincipale, "FormPersona", "Scheda : 1"));
+}
+
+void TestChildWindows::namesTakeTheFirstFreeNumber()
+{
+    auto *a = new Child(FormPrincipale, "FormCorsi", "Corsi per conoscenza: K1");
+    auto *b = new Child(FormPrincipale, "FormCorsi", "Corsi");
+    auto *c = new Child(FormPrincipale, "formcorsi", "Corsi 3");
+    QCOMPARE(a->objectName(), QString("FormCorsi"));
+    QCOMPARE(b->objectName(), QString("FormCorsi_1"));
+    QCOMPARE(c->objectName(), QString("formcorsi_2"));
+    delete b;
+    auto *d = new Child(FormPrincipale, "FormCorsi", "Corsi");
+    QCOMPARE(d->objectName(), QString("FormCorsi_1"));
+    for (TForm *f : {a, c, d})
+        f->Show();
+    // Lookup by name finds the window with the bare name, whatever its caption.
+    QCOMPARE(FormDS->GetChildForm(FormPrincipale, "FormCorsi"), a);
+    QCOMPARE(FormDS->GetChildForm(FormPrincipale, "FormCorsi_1"), d);
+}
+
+void TestChildWindows::lookupsAreExact_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<bool>("found");
+    QTest::newRow("exact") << "FormPersone" << "Scheda : P1 Rossi Anna" << true;
+    QTest::newRow("name in lower case") << "formpersone" << "scheda : p1 rossi anna" << false;
+    QTest::newRow("trailing blank") << "FormPersone " << "Scheda : P1 Rossi Anna " << false;
+    QTest::newRow("prefix only") << "FormPers" << "Scheda : P1" << false;
+}
+
+void TestChildWindows::lookupsAreExact()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QFETCH(bool, found);
+    auto *list = new Child(FormPrincipale, "FormPersone", "Lista Persone");
+    auto *record = new Child(FormPrincipale, "FormPersona", "Scheda : P1 Rossi Anna");
+    list->Show();
+    record->Show();
+    QCOMPARE(FormDS->IsMDIChildOpen(FormPrincipale, name), found);
+    QCOMPARE(FormDS->GetChildForm(FormPrincipale, name) == list, found);
+    QCOMPARE(FormDS->GetChildFormSpec(FormPrincipale, "", caption) == record, found);
+    // The child name of a caption search plays no part.
+    QCOMPARE(FormDS->IsMdiChildAlreadyOpened(FormPrincipale, "", caption), found);
+}
+
+void TestChildWindows::olderChildWinsWhenTwoMatch()
+{
+    auto *first = new Child(FormPrincipale, "FormCorso", "Inserimento Nuovo Corso");
+    auto *second = new Child(FormPrincipale, "FormCorso", "Inserimento Nuovo Corso");
+    first->Show();
+    second->Show();
+    QCOMPARE(FormDS->GetChildFormSpec(FormPrincipale, "FormCorso", "Inserimento Nuovo Corso"), first);
+    // Activating the first makes the second the less recently activated one.
+    FormPrincipale->mdiArea()->setActiveSubWindow(first->subWindow());
+    QCOMPARE(FormDS->GetChildFormSpec(FormPrincipale, "FormCorso", "Inserimento Nuovo Corso"), second);
+}
+
+void TestChildWindows::alreadyOpenedRestoresAndActivates()
+{
+    auto *record = new Child(FormPrincipale, "FormPersona", "Scheda : P1 Rossi Anna");
+    auto *other = new Child(FormPrincipale, "FormPersone", "Lista Persone");
+    record->Show();
+    other->Show();
+    record->subWindow()->showMinimized();
+    FormPrincipale->mdiArea()->setActiveSubWindow(other->subWindow());
+
+    QVERIFY(FormDS->GetChildFormSpec(FormPrincipale, "FormPersona", "Scheda : P1 Rossi Anna") == record);
+    QVERIFY(record->subWindow()->isMinimized()); // the getter changes nothing
+
+    QVERIFY(FormDS->IsMdiChildAlreadyOpened(FormPrincipale, "FormPersona", "Scheda : P1 Rossi Anna"));
+    QVERIFY(!record->subWindow()->isMinimized());
+    QCOMPARE(FormPrincipale->mdiArea()->activeSubWindow(), record->subWindow());
+}
+
+void TestChildWindows::freeingTheOwnerSkipsCloseHandlers()
+{
+    int closes = 0;
+    auto *list = new Child(FormPrincipale, "FormPersone", "Lista Persone", &closes);
+    QPointer<TForm> record = new Child(list, "FormPersona", "Scheda : P1", &closes);
+    QPointer<TForm> grandChild = new Child(record, "FormLavoro", "Lavoro", &closes);
+    list->Show();
+    record->Show();
+    grandChild->Show();
+    delete list;
+    QVERIFY(record.isNull());
+    QVERIFY(grandChild.isNull());
+    QCOMPARE(closes, 0);
+    QCOMPARE(FormPrincipale->mdiArea()->subWindowList().size(), 0);
+}
+
+void TestChildWindows::closedChildIsGone()
+{
+    int closes = 0;
+    QPointer<TForm> list = new Child(FormPrincipale, "FormPersone", "Lista Persone", &closes);
+    list->Show();
+    list->Close();
+    QCOMPARE(closes, 1);
+    QVERIFY(!FormDS->IsMDIChildOpen(FormPrincipale, "FormPersone"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(list.isNull());
+    QCOMPARE(FormPrincipale->mdiArea()->subWindowList().size(), 0);
+    // A new one takes the bare name again.
+    auto *again = new Child(FormPrincipale, "FormPersone", "Lista Persone");
+    QCOMPARE(again->objectName(), QString("FormPersone"));
+}
+
+QTEST_MAIN(TestChildWindows)
+#include "tst_childwindows.moc"

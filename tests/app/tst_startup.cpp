@@ -1,0 +1,118 @@
+// The start of the program and the main window's own commands.
+#include "app/StartUp.h"
+#include "app/TFormPrincipale.h"
+#include "data/TFormDS.h"
+#include "platform/db/TADOConnection.h"
+#include <QMdiArea>
+#include "support/DialogRecorder.h"
+#include "support/TestDatabase.h"
+
+#include <QApplication>
+#include <QMenuBar>
+#include <QtTest>
+
+class TestStartUp : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void mainWindowWithMenuAndCaption();
+    void menuCaptionsAndOrder();
+    void maintenanceCommandReportsCompletion();
+    void missingStyleIsReportedAndTheRunGoesOn();
+
+private:
+    TestDatabase *m_db = nullptr;
+};
+
+void TestStartUp::initTestCase()
+{
+    Q_INIT_RESOURCE(velmoria);
+    m_db = new TestDatabase;
+    QVERIFY2(m_db->isValid(), qPrintable(m_db->error()));
+}
+
+void TestStartUp::cleanupTestCase()
+{
+    delete m_db;
+}
+
+void TestStartUp::mainWindowWithMenuAndCaption()
+{
+    DialogRecorder dialogs;
+    QVERIFY(startUp(*qApp));
+    QVERIFY(FormPrincipale && FormDS);
+    QVERIFY(FormDS->ADOCon->connected());
+    QCOMPARE(FormPrincipale->objectName(), QString("FormPrincipale"));
+    QCOMPARE(FormPrincipale->windowTitle(), QString("Gestione Velmoriamento"));
+    FormPrincipale->show();
+    QCOMPARE(FormPrincipale->windowTitle(), QString("Gestione Velmoriamento 0.3.0 Beta"));
+    FormPrincipale->hide();
+    FormPrincipale->show(); // only the first showing appends the version
+    QCOMPARE(FormPrincipale->windowTitle(), QString("Gestione Velmoriamento 0.3.0 Beta"));
+    QCOMPARE(FormPrincipale->mdiArea()->size().width(), 1020);
+    shutDown();
+    QVERIFY(!FormPrincipale && !FormDS);
+}
+
+void TestStartUp::menuCaptionsAndOrder()
+{
+    TFormPrincipale window;
+    QStringList seen;
+    for (QAction *top : window.menuBar()->actions()) {
+        QStringList items;
+        for (QAction *item : top->menu()->actions())
+            items << (item->isSeparator() ? QString("-") : item->text());
+        seen << top->text() + ": " + items.join(" | ");
+    }
+    QCOMPARE(seen, QStringList({
+                       "&File: Info | &Esci",
+                       "&Anagrafiche: &Persone | &Conoscenze | &Mansioni | C&orsi | &Gruppi Conoscenze",
+                       "&Manutenzione: Aggiorna Conoscenze Addetti",
+                       "&Stampe: &Stampe Globali",
+                       "Fines&tra: -",
+                   }));
+    QVERIFY(window.menuAction("Lista1")->isSeparator());
+    QVERIFY(!window.menuAction("Esci1")->icon().isNull());
+}
+
+void TestStartUp::maintenanceCommandReportsCompletion()
+{
+    TestDatabase &db = *m_db;
+    FormPrincipale = new TFormPrincipale;
+    FormDS = new TFormDS;
+    db.sqlite("insert into persone (idpers) values ('P1'); insert into conoscenze (idconosc) values ('K1')");
+    DialogRecorder dialogs;
+    FormPrincipale->menuAction("AggiornaConoscenzeAddetti1")->trigger();
+    QCOMPARE(db.sqlite("select idpers||idconosc||presente from conoscenzepersone"), QString("P1K10"));
+    QCOMPARE(dialogs.boxes.size(), 1);
+    QCOMPARE(dialogs.boxes[0].kind, Dialogs::BoxKind::Message);
+    QCOMPARE(dialogs.boxes[0].title, QString("Gestione Velmoriamento"));
+    QCOMPARE(dialogs.boxes[0].text, QString("Aggiornamento Completato!"));
+
+    // A failure is shown by the default error box and no completion follows.
+    db.sqlite("create trigger refuse before insert on conoscenzepersone begin select raise(abort, 'rifiutata'); end;"
+              "insert into conoscenze (idconosc) values ('K2')");
+    dialogs.clear();
+    FormPrincipale->menuAction("AggiornaConoscenzeAddetti1")->trigger();
+    QCOMPARE(dialogs.boxes.size(), 1);
+    QCOMPARE(dialogs.boxes[0].kind, Dialogs::BoxKind::Exception);
+    QVERIFY(dialogs.boxes[0].text.contains("rifiutata"));
+    shutDown();
+}
+
+void TestStartUp::missingStyleIsReportedAndTheRunGoesOn()
+{
+    DialogRecorder dialogs;
+    const QString before = qApp->styleSheet();
+    applyVisualStyle(*qApp, ":/style/missing.qss");
+    QCOMPARE(dialogs.boxes.size(), 1);
+    QCOMPARE(dialogs.boxes[0].kind, Dialogs::BoxKind::Error);
+    QCOMPARE(qApp->styleSheet(), before);
+    applyVisualStyle(*qApp, ":/style/icebergclassico.qss");
+    QVERIFY(qApp->styleSheet().contains("QMdiArea"));
+}
+
+QTEST_MAIN(TestStartUp)
+#include "tst_startup.moc"

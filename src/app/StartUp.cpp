@@ -1,8 +1,12 @@
 #include "StartUp.h"
 
+#include "TFormInfo.h"
 #include "TFormPrincipale.h"
 #include "TFormSplash.h"
+#include "catalogue/TFormSelezionaConoscenza.h"
+#include "catalogue/TFormSelezioneMansione.h"
 #include "data/TFormDS.h"
+#include "people/TFormSelezionePersona.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QApplication>
@@ -19,6 +23,10 @@ void createForms()
 {
     FormPrincipale = new TFormPrincipale;
     FormDS = new TFormDS;
+    FormSelezionaConoscenza = new TFormSelezionaConoscenza(qApp);
+    FormSelezioneMansione = new TFormSelezioneMansione(qApp);
+    FormSelezionePersona = new TFormSelezionePersona(qApp);
+    FormInfo = new TFormInfo(qApp);
 }
 
 } // namespace
@@ -65,6 +73,15 @@ void shutDown()
     // their close handlers, while the connection is still there.
     delete FormPrincipale;
     FormPrincipale = nullptr;
+    delete FormInfo;
+    FormInfo = nullptr;
+    // The pickers' queries run on the connection: they go before it.
+    delete FormSelezionePersona;
+    FormSelezionePersona = nullptr;
+    delete FormSelezioneMansione;
+    FormSelezioneMansione = nullptr;
+    delete FormSelezionaConoscenza;
+    FormSelezionaConoscenza = nullptr;
     delete FormDS;
     FormDS = nullptr;
 }

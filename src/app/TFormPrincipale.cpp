@@ -2,16 +2,31 @@
 
 #include "ui_TFormPrincipale.h"
 
+#include "TFormInfo.h"
+#include "data/SchemaUpgrade.h"
 #include "data/TFormDS.h"
+#include "platform/db/DatabaseError.h"
+#include "platform/db/TADOConnection.h"
+#include "platform/db/TADOQuery.h"
+#include "platform/net/HttpClient.h"
+#include "platform/sys/Folders.h"
+#include "platform/sys/MachineIdentity.h"
+#include "platform/sys/ShellOpen.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MdiChildren.h"
 #include "platform/ui/TForm.h"
+#include "catalogue/TFormConoscenze.h"
+#include "catalogue/TFormGruppiConoscenze.h"
+#include "people/TFormPersone.h"
 
 #include <QMdiSubWindow>
 #include <QShowEvent>
 #include <QStyle>
 
 TFormPrincipale *FormPrincipale = nullptr;
+QString MachineId;
+QString LatestVersion;
+QString DownloadUrl;
 
 namespace {
 
@@ -31,6 +46,16 @@ QIcon menuImage(int index)
     return QApplication::style()->standardIcon(images[index]);
 }
 
+// The download address comes over plain HTTP, so whoever sits on the way
+// can change it: only a web address is handed to the desktop, never a
+// local file or another kind of link.
+QUrl webAddress(const QString &text)
+{
+    const QUrl url(text.trimmed(), QUrl::StrictMode);
+    const bool web = url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
+    return url.isValid() && web && !url.host().isEmpty() ? url : QUrl();
+}
+
 } // namespace
 
 TFormPrincipale::TFormPrincipale(QWidget *parent) : QMainWindow(parent), ui(new Ui::TFormPrincipale)
@@ -41,6 +66,18 @@ TFormPrincipale::TFormPrincipale(QWidget *parent) : QMainWindow(parent), ui(new 
     ui->MdiArea->setBackground(palette().brush(QPalette::Dark));
     TForm::setMdiArea(ui->MdiArea);
     ui->Lista1->setSeparator(true);
+
+    IdHTTP = new HttpClient(this);
+    IdHTTP->setObjectName(QStringLiteral("IdHTTP"));
+    IdHTTP->setRawHeader("Accept", "text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8");
+    IdHTTP->setRawHeader("User-Agent", "Mozilla/3.0 (compatible; Indy Library)");
+
+    // The data module is created after the main window: the query finds
+    // its connection when the check runs.
+    ADOQryVerificaDatabase = new TADOQuery(this);
+    ADOQryVerificaDatabase->setObjectName(QStringLiteral("ADOQryVerificaDatabase"));
+    ADOQryVerificaDatabase->setSql({QLatin1String(SchemaUpgrade::VersionQuery)});
+
     bindMenu();
     resize(1020, 650 + menuBar()->sizeHint().height());
 }
@@ -69,8 +106,12 @@ void TFormPrincipale::bindMenu()
         int image;
         void (TFormPrincipale::*handler)();
     } commands[] = {
+        {ui->Info1, 7, &TFormPrincipale::Info1Click},
         {ui->Esci1, 0, &TFormPrincipale::Esci1Click},
         {ui->AggiornaConoscenzeAddetti1, -1, &TFormPrincipale::AggiornaConoscenzeAddetti1Click},
+        {ui->Persone1, 1, &TFormPrincipale::Persone1Click},
+        {ui->Conoscenze1, 2, &TFormPrincipale::Conoscenze1Click},
+        {ui->Gruppi1, 5, &TFormPrincipale::Gruppi1Click},
     };
     for (const auto &c : commands) {
         if (c.image >= 0)
@@ -82,8 +123,7 @@ void TFormPrincipale::bindMenu()
     {
         QAction *action;
         int image;
-    } pending[] = {{ui->Info1, 7}, {ui->Persone1, 1}, {ui->Conoscenze1, 2}, {ui->Mansioni1, 4},
-                   {ui->Corsi1, 3}, {ui->Gruppi1, 5}, {ui->StampeGlobali1, 6}};
+    } pending[] = {{ui->Mansioni1, 4}, {ui->Corsi1, 3}, {ui->StampeGlobali1, 6}};
     // Commands whose windows are not part of this build yet stay disabled.
     for (const auto &p : pending) {
         p.action->setIcon(menuImage(p.image));
@@ -130,6 +170,43 @@ bool TFormPrincipale::openListOnce(const QString &componentName, const std::func
     }
 }
 
+bool TFormPrincipale::ListaPersone()
+{
+    return openListOnce(QStringLiteral("FormPersone"), [this] { return new TFormPersone(this); });
+}
+
+void TFormPrincipale::Persone1Click()
+{
+    ListaPersone();
+}
+
+bool TFormPrincipale::ListaConoscenze()
+{
+    return openListOnce(QStringLiteral("FormConoscenze"), [this] { return new TFormConoscenze(this); });
+}
+
+void TFormPrincipale::Conoscenze1Click()
+{
+    ListaConoscenze();
+}
+
+bool TFormPrincipale::ListaGruppi()
+{
+    return openListOnce(QStringLiteral("FormGruppiConoscenze"), [this] { return new TFormGruppiConoscenze(this); });
+}
+
+void TFormPrincipale::Gruppi1Click()
+{
+    ListaGruppi();
+}
+
+
+void TFormPrincipale::Info1Click()
+{
+    if (!FormInfo)
+        throw std::runtime_error("La finestra delle informazioni non è stata creata");
+    Dialogs::showModal(FormInfo);
+}
 
 void TFormPrincipale::AggiornaConoscenzeAddetti1Click()
 {
@@ -153,5 +230,96 @@ void TFormPrincipale::showEvent(QShowEvent *event)
 
 void TFormPrincipale::FormShow()
 {
-    setWindowTitle(windowTitle() + QLatin1Char(' ') + QLatin1String(Version));
+    MachineId = GetIdFromMachine();
+    if (MachineId.isEmpty())
+        MachineId = QLatin1String(FallbackMachineId);
+    if (GetDataFromServer()) {
+        setWindowTitle(windowTitle() + QLatin1Char(' ') + QLatin1String(Version));
+        offerNewVersion();
+    }
+    VerificaAggiornaDatabase();
+}
+
+QString TFormPrincipale::GetIdFromMachine()
+{
+    return sys::readMachineId();
+}
+
+QUrl TFormPrincipale::updateRequest(const QString &query) const
+{
+    QString host = qEnvironmentVariable("VELMORIA_UPDATE_HOST");
+    if (host.isEmpty())
+        host = QLatin1String(UpdateHost);
+    QUrl url(QStringLiteral("http://") + host + QLatin1String(UpdatePath));
+    url.setQuery(query);
+    return url;
+}
+
+bool TFormPrincipale::GetDataFromServer()
+{
+    try {
+        const QString id = QString::fromLatin1(QUrl::toPercentEncoding(MachineId));
+        LatestVersion = IdHTTP->get(updateRequest(QStringLiteral("req=versione&id=") + id));
+        DownloadUrl = IdHTTP->get(updateRequest(QStringLiteral("req=url_download")));
+    } catch (...) {
+        // Without an answer there is nothing to offer: the program takes
+        // itself to be the latest version and says nothing.
+        LatestVersion = QLatin1String(Version);
+    }
+    return true;
+}
+
+void TFormPrincipale::offerNewVersion()
+{
+    if (LatestVersion == QLatin1String(Version))
+        return;
+    if (!Dialogs::confirm(QStringLiteral("Disponibile una nuova versione del software! ") + LatestVersion
+                          + QStringLiteral(" Vai al sito per scaricare?")))
+        return;
+    const QUrl address = webAddress(DownloadUrl);
+    if (address.isValid())
+        sys::ShellOpenDocument(address.toString(QUrl::FullyEncoded));
+}
+
+QString TFormPrincipale::upgradeFolder()
+{
+    return sys::executableFolder() + QStringLiteral("/upgrade");
+}
+
+void TFormPrincipale::VerificaAggiornaDatabase()
+{
+    TADOConnection *connection = FormDS ? FormDS->ADOCon : nullptr;
+    SchemaUpgrade upgrade(connection, ADOQryVerificaDatabase, upgradeFolder());
+    QString error;
+    try {
+        if (!connection)
+            throw DatabaseError(QStringLiteral("Connessione al database non aperta"));
+        ADOQryVerificaDatabase->setConnection(connection);
+        upgrade.check();
+        return;
+    } catch (const std::exception &e) {
+        error = QString::fromUtf8(e.what());
+    } catch (...) {
+        error = QStringLiteral("Errore imprevisto");
+    }
+    Dialogs::showMessage(QStringLiteral("Problema ad aggiornare il database ") + upgrade.version()
+                         + QLatin1Char(' ') + error);
+    if (connection && connection->inTransaction()) {
+        try {
+            connection->rollbackTrans();
+        } catch (const std::exception &) {
+            // Already reported: the program ends either way.
+        }
+    }
+    // Queued, so that the run also ends when this happens before the event
+    // loop has started: closing the last window then stops the loop.
+    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+}
+
+void TFormPrincipale::EseguiSQLAggiornamento(const QString &versione, const QString &nomefile)
+{
+    if (!FormDS)
+        throw DatabaseError(QStringLiteral("Connessione al database non aperta"));
+    ADOQryVerificaDatabase->setConnection(FormDS->ADOCon);
+    SchemaUpgrade(FormDS->ADOCon, ADOQryVerificaDatabase, upgradeFolder()).runScript(versione, nomefile);
 }

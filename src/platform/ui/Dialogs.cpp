@@ -26,6 +26,8 @@ int showBox(BoxKind kind, const QString &title, const QString &text, QMessageBox
         return currentResponder->answerBox(Box{kind, title, shown}) ? QMessageBox::Ok : QMessageBox::Cancel;
 
     QMessageBox box(icon, title, shown, QMessageBox::NoButton, activeWindow());
+    // Texts may come from the database or a server: never read them as markup.
+    box.setTextFormat(Qt::PlainText);
     box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole)->setObjectName(QStringLiteral("OK"));
     QPushButton *cancel = nullptr;
     if (withCancel) {

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "records/ListWindow.h"
+
+#include <memory>
+
+class TADOQuery;
+class TDataSource;
+
+namespace Ui {
+class TFormConoscenze;
+}
+
+// The list of the knowledge catalogue: opens the knowledge record window,
+// new or on the current item, and deletes an item that no person marks as
+// present and no job role or course uses.
+class TFormConoscenze : public ListWindow
+{
+    Q_OBJECT
+public:
+    explicit TFormConoscenze(QObject *AOwner);
+    ~TFormConoscenze() override;
+
+    // True when nothing uses the item; otherwise the user has been shown
+    // every person, job role and course that does.
+    bool PossoEliminareConoscenza(const QString &idconosc) { return deletionAllowed(idconosc); }
+
+    void BtnEliminaConoscenzaClick() { deleteCurrentRecord(); }
+    void DBAdvGrid1DblClick() { BtnVisualizzaClick(); }
+
+    TADOQuery *ADOQryConoscenze;
+    TDataSource *DSConoscenze;
+    TADOQuery *ADOQryConPersone;
+    TADOQuery *ADOQryConMansioni;
+    TADOQuery *ADOQryConCorsi;
+
+protected:
+    TForm *createRecordWindow(const QString &code, bool isNew) override;
+    void FormClose(CloseAction &action) override;
+
+private:
+    std::unique_ptr<Ui::TFormConoscenze> ui;
+};

@@ -1,0 +1,32 @@
+#include "TFormSelezionaConoscenza.h"
+
+#include "ui_TFormSelezionaConoscenza.h"
+
+#include "platform/db/TADOQuery.h"
+#include "platform/db/TDataSource.h"
+#include "platform/ui/TDBAdvGrid.h"
+
+#include <QStyle>
+
+QStringList IdConoscenzeSelezionateList;
+QString IdConoscenzeSelezionate;
+TFormSelezionaConoscenza *FormSelezionaConoscenza = nullptr;
+
+TFormSelezionaConoscenza::TFormSelezionaConoscenza(QObject *AOwner)
+    : PickerDialog(AOwner, QStringLiteral("FormSelezionaConoscenza"),
+                   PickedCodes{&IdConoscenzeSelezionateList, &IdConoscenzeSelezionate}),
+      ui(new Ui::TFormSelezionaConoscenza)
+{
+    ui->setupUi(this);
+    ADOQryConoscenze =
+        newListQuery(this, QStringLiteral("ADOQryConoscenze"), QStringLiteral("Select * from conoscenze"));
+    DSConoscenze = new TDataSource(this, ADOQryConoscenze);
+    DSConoscenze->setObjectName(QStringLiteral("DSConoscenze"));
+    ui->GridC->setDataSource(DSConoscenze);
+    ui->BtnClose->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    bindParts(ADOQryConoscenze, ui->GridC, ui->BtnSeleziona, ui->BtnClose);
+}
+
+TFormSelezionaConoscenza::~TFormSelezionaConoscenza() = default;
+
+TDBAdvGrid *TFormSelezionaConoscenza::GridC() const { return ui->GridC; }

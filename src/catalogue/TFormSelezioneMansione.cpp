@@ -1,0 +1,31 @@
+#include "TFormSelezioneMansione.h"
+
+#include "ui_TFormSelezioneMansione.h"
+
+#include "platform/db/TADOQuery.h"
+#include "platform/db/TDataSource.h"
+#include "platform/ui/TDBAdvGrid.h"
+
+#include <QStyle>
+
+QStringList IdMansioniSelezionateList;
+QString IdMansioniSelezionate;
+TFormSelezioneMansione *FormSelezioneMansione = nullptr;
+
+TFormSelezioneMansione::TFormSelezioneMansione(QObject *AOwner)
+    : PickerDialog(AOwner, QStringLiteral("FormSelezioneMansione"),
+                   PickedCodes{&IdMansioniSelezionateList, &IdMansioniSelezionate}),
+      ui(new Ui::TFormSelezioneMansione)
+{
+    ui->setupUi(this);
+    ADOQryMansioni = newListQuery(this, QStringLiteral("ADOQryMansioni"), QStringLiteral("Select * from mansioni"));
+    DSMansioni = new TDataSource(this, ADOQryMansioni);
+    DSMansioni->setObjectName(QStringLiteral("DSMansioni"));
+    ui->GridM->setDataSource(DSMansioni);
+    ui->BtnClose->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    bindParts(ADOQryMansioni, ui->GridM, ui->BtnSeleziona, ui->BtnClose);
+}
+
+TFormSelezioneMansione::~TFormSelezioneMansione() = default;
+
+TDBAdvGrid *TFormSelezioneMansione::GridM() const { return ui->GridM; }

@@ -1,0 +1,335 @@
+#include "TFormPersona.h"
+
+#include "ui_TFormPersona.h"
+
+#include "data/TFormDS.h"
+#include "platform/db/TADOQuery.h"
+#include "platform/db/TADOTable.h"
+#include "platform/db/TDataSource.h"
+#include "platform/ui/TAdvDBDateTimePicker.h"
+#include "platform/ui/TDBAdvEdit.h"
+#include "platform/ui/TDBAdvGrid.h"
+#include "platform/ui/TDBAdvMemo.h"
+#include "platform/ui/TDBCheckBox.h"
+#include "platform/ui/TDBComboBox.h"
+#include "platform/ui/TPageControl.h"
+
+#include <QCoreApplication>
+#include <QTabBar>
+
+namespace {
+
+enum Page { DatiAnagrafici, Mansioni, Conoscenze, Lavori, Esperienze, Istruzione, Supervisori, Sottoposti, Corsi };
+
+// The caption by which openers and detail windows find the window of a
+// person: code, surname and name of the row, single blanks between them.
+QString personCaption(TDataSet &person)
+{
+    return QStringLiteral("Scheda : ") + person.fieldByName(QStringLiteral("idpers")).asString() + QLatin1Char(' ')
+        + person.fieldByName(QStringLiteral("cognome")).asString() + QLatin1Char(' ')
+        + person.fieldByName(QStringLiteral("nome")).asString();
+}
+
+RecordWindowSpec personWindowSetup()
+{
+    RecordWindowSpec setup;
+    setup.newCaption = QStringLiteral("Inserimento Nuova Persona");
+    setup.captionOf = personCaption;
+    setup.missingCodeMessage = QStringLiteral("Necessario inserire un id per la persona");
+    setup.keyField = QStringLiteral("idpers");
+    setup.listWindowName = QStringLiteral("FormPersone");
+    setup.listQueryName = QStringLiteral("ADOQryPersone");
+    setup.pagesShownForExisting = {Mansioni, Conoscenze, Lavori, Esperienze, Istruzione, Supervisori, Sottoposti, Corsi};
+    // A person just stored takes part in no course yet: that page waits for
+    // the person to be opened again.
+    setup.pagesShownAfterFirstPost = {Mansioni, Conoscenze, Lavori, Esperienze, Istruzione, Supervisori, Sottoposti};
+    setup.frontPageAfterFirstPost = Mansioni;
+    return setup;
+}
+
+template <class DataSet>
+DataSet *newDataSet(QObject *owner, const QString &name)
+{
+    auto *dataSet = new DataSet(owner);
+    dataSet->setObjectName(name);
+    dataSet->setConnection(FormDS->ADOCon);
+    return dataSet;
+}
+
+TADOQuery *newQuery(QObject *owner, const QString &name, const QStringList &lines)
+{
+    auto *query = newDataSet<TADOQuery>(owner, name);
+    if (!lines.isEmpty())
+        query->setSql(lines);
+    return query;
+}
+
+TADOTable *newTable(QObject *owner, const QString &name, const QString &table)
+{
+    auto *dataSet = newDataSet<TADOTable>(owner, name);
+    dataSet->setTableName(table);
+    return dataSet;
+}
+
+TDataSource *newSource(QObject *owner, const QString &name, TDataSet *dataSet)
+{
+    auto *source = new TDataSource(owner, dataSet);
+    source->setObjectName(name);
+    return source;
+}
+
+GridColumn column(const QString &field, const QString &header = QString(), int width = -1,
+                  Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter)
+{
+    GridColumn c;
+    c.fieldName = field;
+    c.header = header;
+    c.width = width;
+    c.alignment = alignment;
+    return c;
+}
+
+GridColumn checkColumn(const QString &field, const QString &header, int width)
+{
+    GridColumn c = column(field, header, width, Qt::AlignCenter);
+    c.checkBox = true;
+    return c;
+}
+
+} // namespace
+
+TFormPersona::TFormPersona(QObject *AOwner, const QString &idPersona, bool bNuovo)
+    : RecordWindow(AOwner, QStringLiteral("FormPersona"), personWindowSetup()), ui(new Ui::TFormPersona)
+{
+    ui->setupUi(this);
+
+    ADOTabPersone = newTable(this, QStringLiteral("ADOTabPersone"), QStringLiteral("persone"));
+    DSPersone = newSource(this, QStringLiteral("DSPersone"), ADOTabPersone);
+
+    ADOQryMansioniPersone = newQuery(this, QStringLiteral("ADOQryMansioniPersone"), {
+        QStringLiteral("select mansioni.* from mansionipersone inner join mansioni"),
+        QStringLiteral("where mansionipersone.idmansione = mansioni.idmansione"),
+        QStringLiteral("AND mansionipersone.idpers =:idpers"),
+    });
+    DSMansioniPersone = newSource(this, QStringLiteral("DSMansioniPersone"), ADOQryMansioniPersone);
+    ADOTabMansioniPersone = newTable(this, QStringLiteral("ADOTabMansioniPersone"), QStringLiteral("mansionipersone"));
+    ADOQryElim = newQuery(this, QStringLiteral("ADOQryElim"), {});
+
+    ADOQryConoscenzePersone = newQuery(this, QStringLiteral("ADOQryConoscenzePersone"), {
+        QStringLiteral("select conoscenzepersone.idconosc as idconosc,conoscenzepersone.presente as presente, "
+                       "conoscenzepersone.giudizio as giudizio,"),
+        QStringLiteral("conoscenzepersone.scadenza as scadenza, conoscenze.descrizioneconoscenza as descrizione, "
+                       "conoscenze.gruppoconoscenza as gruppo, conoscenzepersone.idpers as idpers"),
+        QStringLiteral(" from conoscenzepersone inner join conoscenze"),
+        QStringLiteral("where conoscenzepersone.idconosc = conoscenze.idconosc"),
+        QStringLiteral("AND conoscenzepersone.idpers =:idpers"),
+    });
+    DSConoscenzePersone = newSource(this, QStringLiteral("DSConoscenzePersone"), ADOQryConoscenzePersone);
+
+    ADOQryLavoriPersone = newQuery(this, QStringLiteral("ADOQryLavoriPersone"), {
+        QStringLiteral("SELECT lavori.* FROM  lavori WHERE  lavori.idpers =:idpers"),
+        QStringLiteral("ORDER BY datainizio, datafine"),
+    });
+    DSLavoriPersone = newSource(this, QStringLiteral("DSLavoriPersone"), ADOQryLavoriPersone);
+
+    ADOQryEsperienzePersone = newQuery(this, QStringLiteral("ADOQryEsperienzePersone"), {
+        QStringLiteral("SELECT esperienze.* FROM  esperienze WHERE  esperienze.idpers =:idpers"),
+        QStringLiteral("ORDER BY dal, al"),
+    });
+    DSEsperienzePersone = newSource(this, QStringLiteral("DSEsperienzePersone"), ADOQryEsperienzePersone);
+
+    ADOQryIstruzionePersone = newQuery(this, QStringLiteral("ADOQryIstruzionePersone"), {
+        QStringLiteral("SELECT istruzione.* FROM  istruzione  WHERE  istruzione.idpers =:idpers"),
+        QStringLiteral("ORDER BY anno"),
+    });
+    DSIstruzionePersone = newSource(this, QStringLiteral("DSIstruzionePersone"), ADOQryIstruzionePersone);
+
+    ADOQrySupervisoriPersone = newQuery(this, QStringLiteral("ADOQrySupervisoriPersone"), {
+        QStringLiteral("SELECT supervisori.id as id,"),
+        QStringLiteral("     supervisori.idpers as idpers,"),
+        QStringLiteral("     supervisori.idsupervisore as idsupervisore,"),
+        QStringLiteral("     supervisori.relazione as relazione,"),
+        QStringLiteral("     supervisori.commenti as commenti,"),
+        QStringLiteral("    Persone.Cognome as Cognome, "),
+        QStringLiteral("    Persone.Nome as Nome"),
+        QStringLiteral("FROM  supervisori INNER JOIN Persone on (Persone.idpers=supervisori.idsupervisore)  "),
+        QStringLiteral("WHERE  supervisori.idpers =:idpers"),
+        QStringLiteral("ORDER BY Persone.Cognome, Persone.Nome"),
+    });
+    DSSupervisoriPersone = newSource(this, QStringLiteral("DSSupervisoriPersone"), ADOQrySupervisoriPersone);
+
+    ADOQrySottopostiPersone = newQuery(this, QStringLiteral("ADOQrySottopostiPersone"), {
+        QStringLiteral("SELECT sottoposti.id as id"),
+        QStringLiteral("     , sottoposti.idpers as idpers"),
+        QStringLiteral("     , sottoposti.idsottoposto as idsottoposto"),
+        QStringLiteral("     , sottoposti.relazione as relazione"),
+        QStringLiteral("     , sottoposti.commenti as commenti"),
+        QStringLiteral("    , Persone.Cognome as Cognome"),
+        QStringLiteral("    , Persone.Nome as Nome "),
+        QStringLiteral("FROM  sottoposti INNER JOIN Persone on (Persone.idpers=sottoposti.idsottoposto)  "),
+        QStringLiteral("WHERE  sottoposti .idpers =:idpers"),
+        QStringLiteral("ORDER BY Persone.Cognome, Persone.Nome"),
+    });
+    DsSottopostiPersone = newSource(this, QStringLiteral("DsSottopostiPersone"), ADOQrySottopostiPersone);
+
+    ADOQryCorsiPersone = newQuery(this, QStringLiteral("ADOQryCorsiPersone"), {
+        QStringLiteral("SELECT corsi.* FROM corsi INNER JOIN corsipersone "),
+        QStringLiteral("ON (corsipersone.idcorso=corsi.idcorso)"),
+        QStringLiteral("WHERE corsipersone.idpers =:idpersona"),
+        QStringLiteral("order by corsi.datainizioprev,corsi.idcorso"),
+    });
+    DSCorsiPersone = newSource(this, QStringLiteral("DSCorsiPersone"), ADOQryCorsiPersone);
+
+    bindControls();
+    bindGrids();
+    bindButtons();
+
+    m_mainTable = ADOTabPersone;
+    m_keyEdit = ui->EditIdPersona;
+    m_pages = ui->PC;
+    m_detailQueries = {ADOQryMansioniPersone, ADOQryConoscenzePersone, ADOQryLavoriPersone,
+                       ADOQryEsperienzePersone, ADOQryIstruzionePersone, ADOQrySupervisoriPersone,
+                       ADOQrySottopostiPersone, ADOQryCorsiPersone};
+    m_detailQueriesAfterFirstPost = m_detailQueries.mid(0, 7);
+    m_datasetsClosedOnClose = {ADOQryMansioniPersone, ADOQryConoscenzePersone, ADOQryLavoriPersone,
+                               ADOQryEsperienzePersone, ADOQryIstruzionePersone, ADOQrySupervisoriPersone,
+                               ADOQrySottopostiPersone, ADOQryCorsiPersone};
+
+    keepRoomForEveryTab();
+    openRecord(idPersona, bNuovo);
+}
+
+void TFormPersona::keepRoomForEveryTab()
+{
+    // Once styled, the tab bar still holds the caption widths it measured
+    // before; it measures again on a change of font. The window is then made
+    // as wide as the nine tabs, so that a new person, whose pages appear
+    // after the first confirmation, shows them all without growing.
+    ensurePolished();
+    QEvent fontChange(QEvent::FontChange);
+    QCoreApplication::sendEvent(ui->PC->tabBar(), &fontChange);
+    ui->PC->setMinimumWidth(ui->PC->minimumSizeHint().width());
+}
+
+TFormPersona::~TFormPersona() = default;
+
+void TFormPersona::bindControls()
+{
+    const QList<TDBAdvEdit *> edits = {
+        ui->EditIdPersona, ui->EditCognome, ui->EditNome, ui->EditNazionalita, ui->EditLuogodinascita,
+        ui->EditCodiceFiscale, ui->EditInidirizzo, ui->EditCitta, ui->EditProvincia, ui->EditCap, ui->EditStato,
+        ui->EditTelefonoCasa, ui->EditTelefonoMobile, ui->EditTelefonoLavoro, ui->EditEmailLavoro,
+        ui->EditEmailPersonale,
+    };
+    for (TDBAdvEdit *edit : edits)
+        edit->setDataSource(DSPersone);
+    ui->ComboGenere->setDataSource(DSPersone);
+    ui->ComboStatoCivile->setDataSource(DSPersone);
+    ui->DateDatadiNascita->setDataSource(DSPersone);
+    ui->MemoNote->setDataSource(DSPersone);
+    ui->MemoCommenti->setDataSource(DSPersone);
+    ui->CBAttivo->setDataSource(DSPersone);
+}
+
+void TFormPersona::bindGrids()
+{
+    ui->GridM->setColumns({
+        column(QStringLiteral("idmansione"), QStringLiteral("Id. Mansione"), 120),
+        column(QStringLiteral("descrizionemansione"), QStringLiteral("Descrizione Mansione"), 360),
+    });
+    ui->GridM->setDataSource(DSMansioniPersone);
+
+    ui->GridC->setColumns({
+        column(QStringLiteral("idconosc"), QStringLiteral("Id. Conoscenza"), 110),
+        checkColumn(QStringLiteral("presente"), QStringLiteral("Presente"), 65),
+        column(QStringLiteral("giudizio"), QStringLiteral("Giudizio"), 110),
+        column(QStringLiteral("scadenza"), QStringLiteral("Scadenza"), 80),
+        column(QStringLiteral("descrizione"), QStringLiteral("Descrizione"), 200),
+        column(QStringLiteral("gruppo"), QStringLiteral("Gruppo"), 110),
+    });
+    ui->GridC->setDataSource(DSConoscenzePersone);
+
+    ui->DBAdvGrid1->setColumns({
+        column(QStringLiteral("datainizio"), QString(), 80),
+        column(QStringLiteral("datafine"), QString(), 80),
+        column(QStringLiteral("titolo"), QString(), 130),
+        column(QStringLiteral("contratto"), QString(), 90),
+        column(QStringLiteral("tipologialavoro"), QStringLiteral("Tipologia Lavoro"), 110),
+        column(QStringLiteral("luogo"), QString(), 90),
+        column(QStringLiteral("unita"), QString(), 80),
+        column(QStringLiteral("commenti"), QString(), 160),
+    });
+    ui->DBAdvGrid1->setDataSource(DSLavoriPersone);
+
+    ui->DBAdvGrid2->setColumns({
+        column(QStringLiteral("dal"), QString(), 80),
+        column(QStringLiteral("al"), QString(), 80),
+        column(QStringLiteral("titolo"), QString(), 150),
+        column(QStringLiteral("azienda"), QString(), 150),
+        column(QStringLiteral("commenti"), QString(), 200),
+    });
+    ui->DBAdvGrid2->setDataSource(DSEsperienzePersone);
+
+    ui->DBAdvGrid3->setColumns({
+        column(QStringLiteral("livello"), QString(), 100),
+        column(QStringLiteral("istituto"), QString(), 150),
+        column(QStringLiteral("specializzazione"), QString(), 130),
+        column(QStringLiteral("anno"), QString(), 55, Qt::AlignRight | Qt::AlignVCenter),
+        column(QStringLiteral("votazione"), QString(), 70),
+        column(QStringLiteral("commenti"), QString(), 160),
+    });
+    ui->DBAdvGrid3->setDataSource(DSIstruzionePersone);
+
+    ui->GridSupervisori->setColumns({
+        column(QStringLiteral("idsupervisore"), QStringLiteral("Id. Supervisore"), 110),
+        column(QStringLiteral("Cognome"), QStringLiteral("Cognome"), 120),
+        column(QStringLiteral("Nome"), QStringLiteral("Nome"), 110),
+        column(QStringLiteral("relazione"), QStringLiteral("Relazione"), 120),
+        column(QStringLiteral("commenti"), QStringLiteral("Commenti"), 180),
+    });
+    ui->GridSupervisori->setDataSource(DSSupervisoriPersone);
+
+    ui->GridSottoposti->setColumns({
+        column(QStringLiteral("idsottoposto"), QStringLiteral("Id. Sottoposto"), 110),
+        column(QStringLiteral("Cognome"), QStringLiteral("Cognome"), 120),
+        column(QStringLiteral("Nome"), QStringLiteral("Nome"), 110),
+        column(QStringLiteral("relazione"), QStringLiteral("Relazione"), 120),
+        column(QStringLiteral("commenti"), QStringLiteral("Commenti"), 180),
+    });
+    ui->GridSottoposti->setDataSource(DsSottopostiPersone);
+
+    ui->DBAdvGrid4->setColumns({
+        column(QStringLiteral("idcorso"), QStringLiteral("Id"), 70),
+        column(QStringLiteral("titolo"), QStringLiteral("Titolo"), 150),
+        column(QStringLiteral("docente"), QStringLiteral("Docente"), 100),
+        column(QStringLiteral("ente"), QStringLiteral("Ente"), 100),
+        column(QStringLiteral("costo"), QStringLiteral("Costo"), 60),
+        column(QStringLiteral("stato"), QStringLiteral("Stato"), 90),
+        column(QStringLiteral("durata"), QStringLiteral("Durata"), 60),
+        column(QStringLiteral("datainizioprev"), QStringLiteral("Data Inizio Prev."), 100),
+        column(QStringLiteral("datafineprev"), QStringLiteral("Data Fine Prev."), 100),
+        column(QStringLiteral("datainizioeff"), QStringLiteral("Data Inizio Eff."), 100),
+        column(QStringLiteral("datafineeff"), QStringLiteral("Data Fine Eff."), 100),
+        column(QStringLiteral("descrizione"), QStringLiteral("Descrizione"), 160),
+        column(QStringLiteral("tipologia"), QStringLiteral("Tipologia"), 100),
+    });
+    ui->DBAdvGrid4->setDataSource(DSCorsiPersone);
+}
+
+void TFormPersona::bindButtons()
+{
+    connect(ui->BtnOk, &QPushButton::clicked, this, [this] { guarded([this] { BtnOkClick(); }); });
+    connect(ui->BtnAnnulla, &QPushButton::clicked, this, [this] { guarded([this] { BtnAnnullaClick(); }); });
+    ui->BtnOk->setDefault(true);
+    setCancelButton(ui->BtnAnnulla);
+}
+
+void TFormPersona::setNewRowValues()
+{
+    ADOTabPersone->fieldByName(QStringLiteral("attivo")).setValue(1);
+}
+
+void TFormPersona::afterFirstPost()
+{
+    FormDS->AggiungiConoscenzePersona(code());
+}

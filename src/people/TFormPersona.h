@@ -1,0 +1,67 @@
+#pragma once
+
+#include "records/RecordWindow.h"
+
+#include <memory>
+
+class TADOQuery;
+class TADOTable;
+class TDataSource;
+
+namespace Ui {
+class TFormPersona;
+}
+
+// The record window of one person: the person's own data on the first page,
+// and on the others what is attached to the person (job roles, knowledge,
+// work, experience, education, supervisors, subordinates, courses). A new
+// person gets the other pages once stored; the courses page only when the
+// person is opened again.
+class TFormPersona : public RecordWindow
+{
+    Q_OBJECT
+public:
+    // With bNuovo an empty person is entered (idPersona is not read);
+    // otherwise the person with the code idPersona is opened, and a code
+    // that is no longer in the table makes the creation fail.
+    TFormPersona(QObject *AOwner, const QString &idPersona, bool bNuovo);
+    ~TFormPersona() override;
+
+    // The person's code: given when opened, or typed and confirmed.
+    QString Fidpersona() const { return code(); }
+
+    TADOTable *ADOTabPersone;
+    TDataSource *DSPersone;
+    TADOQuery *ADOQryMansioniPersone;
+    TDataSource *DSMansioniPersone;
+    TADOTable *ADOTabMansioniPersone;
+    TADOQuery *ADOQryElim;
+    TADOQuery *ADOQryConoscenzePersone;
+    TDataSource *DSConoscenzePersone;
+    TADOQuery *ADOQryLavoriPersone;
+    TDataSource *DSLavoriPersone;
+    TADOQuery *ADOQryEsperienzePersone;
+    TDataSource *DSEsperienzePersone;
+    TADOQuery *ADOQryIstruzionePersone;
+    TDataSource *DSIstruzionePersone;
+    TADOQuery *ADOQrySupervisoriPersone;
+    TDataSource *DSSupervisoriPersone;
+    TADOQuery *ADOQrySottopostiPersone;
+    TDataSource *DsSottopostiPersone;
+    TADOQuery *ADOQryCorsiPersone;
+    TDataSource *DSCorsiPersone;
+
+protected:
+    // A new person starts active.
+    void setNewRowValues() override;
+    // A new person gets a row for every knowledge item.
+    void afterFirstPost() override;
+
+private:
+    void bindControls();
+    void bindGrids();
+    void bindButtons();
+    void keepRoomForEveryTab();
+
+    std::unique_ptr<Ui::TFormPersona> ui;
+};

@@ -1,0 +1,12 @@
+#include "Folders.h"
+
+#include <QCoreApplication>
+
+namespace sys {
+
+QString executableFolder()
+{
+    return QCoreApplication::applicationDirPath();
+}
+
+} // namespace sys

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QColor>
+#include <QStyledItemDelegate>
+
+// Draws a TDBAdvGrid's cells: check-box columns as a centred tick box, and,
+// while the search footer asks for it, the characters of each cell that
+// match the searched text on a highlight colour.
+class GridHighlightDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+public:
+    explicit GridHighlightDelegate(QObject *parent = nullptr);
+
+    // An empty text highlights nothing.
+    void setHighlight(const QString &text, Qt::CaseSensitivity sensitivity);
+    QString highlightText() const { return m_text; }
+
+    static QColor highlightColor() { return QColor(255, 235, 0); }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+private:
+    QString m_text;
+    Qt::CaseSensitivity m_sensitivity = Qt::CaseInsensitive;
+};

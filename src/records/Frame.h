@@ -1,0 +1,7 @@
+#pragma once
+
+class QWidget;
+
+// The multiple-document main window, in which every list, record and detail
+// window looks for its fellows.
+QWidget *mainFrame();

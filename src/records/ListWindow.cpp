@@ -1,0 +1,108 @@
+#include "ListWindow.h"
+
+#include "Frame.h"
+#include "data/TFormDS.h"
+#include "platform/db/DatabaseError.h"
+#include "platform/db/TADOConnection.h"
+#include "platform/db/TADOQuery.h"
+#include "platform/ui/Dialogs.h"
+
+namespace {
+
+const char *const CodeParameter = "codice";
+
+} // namespace
+
+QString deletionStatement(const QString &prefix)
+{
+    QString statement = prefix;
+    if (statement.endsWith(QLatin1Char('\'')))
+        statement.chop(1);
+    return statement + QLatin1Char(':') + QLatin1String(CodeParameter);
+}
+
+ListWindow::ListWindow(QObject *owner, const QString &componentName, ListWindowSpec spec)
+    : TForm(owner, componentName, Kind::MdiChild), m_spec(std::move(spec))
+{
+    ADOQryElimina = new TADOQuery(this);
+    ADOQryElimina->setObjectName(QStringLiteral("ADOQryElimina"));
+    ADOQryElimina->setConnection(FormDS->ADOCon);
+}
+
+void ListWindow::BtnInserimentoClick()
+{
+    try {
+        createRecordWindow(QString(), true)->Show();
+    } catch (...) {
+        // A record window that cannot be opened is dropped without a message.
+    }
+}
+
+void ListWindow::BtnVisualizzaClick()
+{
+    try {
+        // An empty list has no record to open.
+        if (!m_listQuery->active() || m_listQuery->isEmpty())
+            return;
+        const QString caption = m_spec.recordCaptionOf(*m_listQuery);
+        if (FormDS->IsMdiChildAlreadyOpened(mainFrame(), m_spec.recordWindowName, caption))
+            return;
+        const QString code = m_listQuery->fieldByName(m_spec.codeField).asString();
+        createRecordWindow(code, false)->Show();
+    } catch (...) {
+        // As above: the command ends silently.
+    }
+}
+
+bool ListWindow::deletionAllowed(const QString &code)
+{
+    bool allowed = true;
+    QString message = QStringLiteral("NON posso Eliminare perchè presente in") + QLatin1Char('\r');
+    for (const DeletionGuard &guard : std::as_const(m_guards)) {
+        guard.query->close();
+        guard.query->setParameter(0, code);
+        guard.query->open();
+        for (guard.query->first(); !guard.query->eof(); guard.query->next()) {
+            message += guard.label + guard.query->fieldByName(guard.column).asString() + QLatin1Char('\r');
+            allowed = false;
+        }
+        guard.query->close();
+    }
+    if (!allowed)
+        Dialogs::showError(message);
+    return allowed;
+}
+
+void ListWindow::deleteCurrentRecord()
+{
+    if (!Dialogs::confirm(m_spec.deleteConfirmation))
+        return;
+    const QString code = m_listQuery->fieldByName(m_spec.codeField).asString();
+    if (!deletionAllowed(code))
+        return;
+    TADOConnection *connection = FormDS->ADOCon;
+    connection->beginTrans();
+    try {
+        for (const QString &prefix : std::as_const(m_spec.deletionPrefixes)) {
+            ADOQryElimina->close();
+            ADOQryElimina->clearSql();
+            ADOQryElimina->addSql(deletionStatement(prefix));
+            ADOQryElimina->setParameter(QLatin1String(CodeParameter), code);
+            ADOQryElimina->execSQL();
+        }
+        ADOQryElimina->close();
+        connection->commitTrans();
+    } catch (const std::exception &e) {
+        // Undo first, so nothing of the deletion stays while the user reads why.
+        if (connection->inTransaction()) {
+            try {
+                connection->rollbackTrans();
+            } catch (const std::exception &) {
+            }
+        }
+        Dialogs::showError(QStringLiteral("Errore durante eliminazione! ") + QString::fromUtf8(e.what()));
+        return;
+    }
+    m_listQuery->close();
+    m_listQuery->open();
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "platform/ui/TForm.h"
+
+#include <QList>
+#include <functional>
+
+class TADOQuery;
+class TDataSet;
+
+// One query of a deletion guard: each row it returns blocks the deletion
+// and is listed as the label followed by the row's value of the column.
+struct DeletionGuard
+{
+    TADOQuery *query;
+    QString label;   // "Corso: "
+    QString column;  // "idcorso"
+};
+
+// How one kind of list window differs from the others.
+struct ListWindowSpec
+{
+    QString codeField;                                    // "idpers"
+    QString recordWindowName;                             // "FormPersona"
+    std::function<QString(TDataSet &)> recordCaptionOf;   // caption of the current row's record window
+    QString deleteConfirmation;                           // "Eliminare definitivamente la persona selezionata?"
+    // Statements of the deletion, run in this order in one transaction; each
+    // is a fixed text ending in "='" after which the code follows.
+    QStringList deletionPrefixes;
+};
+
+// A child window listing every row of an entity: it opens record windows,
+// new or on the current row, and deletes the current row under its guard.
+class ListWindow : public TForm
+{
+    Q_OBJECT
+public:
+    void BtnInserimentoClick();
+    void BtnVisualizzaClick();
+    void BtnCloseClick() { Close(); }
+    // The delete button's handler.
+    void deleteCurrentRecord();
+    // True when nothing blocks the deletion of the code; otherwise the user
+    // has been shown every blocking row.
+    bool deletionAllowed(const QString &code);
+
+    TADOQuery *listQuery() const { return m_listQuery; }
+
+protected:
+    ListWindow(QObject *owner, const QString &componentName, ListWindowSpec spec);
+
+    // Creates (without showing) the record window of a code, or of a new row.
+    virtual TForm *createRecordWindow(const QString &code, bool isNew) = 0;
+
+    void FormClose(CloseAction &action) override { action = CloseAction::Free; }
+
+    TADOQuery *m_listQuery = nullptr;
+    TADOQuery *ADOQryElimina = nullptr;
+    QList<DeletionGuard> m_guards;
+
+private:
+    ListWindowSpec m_spec;
+};
+
+// The statement that deletes a code's rows: the fixed text with the code as
+// a bound parameter, so that no character of a code can change it.
+QString deletionStatement(const QString &prefix);

@@ -1,0 +1,363 @@
+// The three pickers: what they hand back, in which order, and when nothing;
+// a code holding "," reaching the caller whole; the person picker's
+// single-selection mode and the way back from it.
+#include "CatalogueData.h"
+
+#include "catalogue/TFormSelezionaConoscenza.h"
+#include "catalogue/TFormSelezioneMansione.h"
+#include "people/TFormSelezionePersona.h"
+#include "platform/db/TADOQuery.h"
+#include "platform/db/TADOTable.h"
+#include "platform/ui/TDBAdvGrid.h"
+#include "records/LinkRows.h"
+
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTableView>
+#include <QtTest>
+
+using namespace Catalogue;
+
+namespace {
+
+enum class Picker { Roles, Knowledge, People };
+
+const struct
+{
+    const char *name;
+    Picker which;
+} Pickers[] = {{"roles", Picker::Roles}, {"knowledge", Picker::Knowledge}, {"people", Picker::People}};
+
+PickerDialog *picker(Picker which)
+{
+    switch (which) {
+    case Picker::Roles: return FormSelezioneMansione;
+    case Picker::Knowledge: return FormSelezionaConoscenza;
+    case Picker::People: return FormSelezionePersona;
+    }
+    return nullptr;
+}
+
+QStringList pickedList(Picker which)
+{
+    switch (which) {
+    case Picker::Roles: return IdMansioniSelezionateList;
+    case Picker::Knowledge: return IdConoscenzeSelezionateList;
+    case Picker::People: return IdPersoneSelezionateList;
+    }
+    return {};
+}
+
+QString pickedText(Picker which)
+{
+    switch (which) {
+    case Picker::Roles: return IdMansioniSelezionate;
+    case Picker::Knowledge: return IdConoscenzeSelezionate;
+    case Picker::People: return IdPersoneSelezionate;
+    }
+    return {};
+}
+
+int gridRowOf(TDBAdvGrid *grid, const QString &code)
+{
+    for (int r = 1; r < grid->rowCount(); ++r) {
+        if (grid->cells(1, r) == code)
+            return r;
+    }
+    return -1;
+}
+
+QPoint rowCentre(TDBAdvGrid *grid, int gridRow)
+{
+    QTableView *view = grid->view();
+    return view->visualRect(view->model()->index(gridRow - 1, 0)).center();
+}
+
+// Ctrl+click on a row, as the user adds a row to the selection or takes it
+// out again.
+void toggleRow(TDBAdvGrid *grid, const QString &code)
+{
+    const int row = gridRowOf(grid, code);
+    QVERIFY2(row > 0, qPrintable("no row " + code));
+    QTest::mouseClick(grid->view()->viewport(), Qt::LeftButton, Qt::ControlModifier, rowCentre(grid, row));
+}
+
+void click(PickerDialog *dialog, const char *button)
+{
+    QTest::mouseClick(dialog->findChild<QPushButton *>(button), Qt::LeftButton);
+}
+
+} // namespace
+
+class TestPickers : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+
+    void resultFollowsTheSelection_data();
+    void resultFollowsTheSelection();
+    void closingGivesNothing_data();
+    void closingGivesNothing();
+    void listIsReadAgainOnEveryShow();
+    void codeWithCommaReachesTheCallerWhole();
+    void singleSelectionAndBack();
+
+private:
+    // Shows the picker modally, as a caller does, while `user` acts on it.
+    void use(PickerDialog *dialog, const std::function<void(PickerDialog *)> &user);
+
+    AppFixture *m_app = nullptr;
+};
+
+void TestPickers::initTestCase()
+{
+    m_app = new AppFixture;
+    QVERIFY2(m_app->isValid(), qPrintable(m_app->db.error()));
+    FormSelezionaConoscenza = new TFormSelezionaConoscenza(qApp);
+    FormSelezioneMansione = new TFormSelezioneMansione(qApp);
+    FormSelezionePersona = new TFormSelezionePersona(qApp);
+    // Created hidden, with nothing chosen.
+    for (PickerDialog *dialog : {picker(Picker::Roles), picker(Picker::Knowledge), picker(Picker::People)}) {
+        QVERIFY(!dialog->isVisible());
+        QVERIFY(!dialog->listQuery()->active());
+    }
+}
+
+void TestPickers::cleanupTestCase()
+{
+    delete FormSelezionePersona;
+    delete FormSelezioneMansione;
+    delete FormSelezionaConoscenza;
+    delete m_app;
+}
+
+void TestPickers::init()
+{
+    clearAll(*m_app);
+    for (const char *code : {"A", "B", "C"}) {
+        addRole(*m_app, code);
+        addKnowledge(*m_app, code);
+    }
+    addPerson(*m_app, "A", "Rossi", "Anna", 1);
+    addPerson(*m_app, "X", "Neri", "Ugo", 0);
+    addPerson(*m_app, "B", "Bruni", "Luca", 1);
+    addPerson(*m_app, "C", "Conti", "Sara", 1);
+    m_app->dialogs.clear();
+}
+
+void TestPickers::use(PickerDialog *dialog, const std::function<void(PickerDialog *)> &user)
+{
+    m_app->dialogs.modalHandlers.enqueue([user](QDialog *shown) {
+        auto *p = static_cast<PickerDialog *>(shown);
+        p->show();
+        if (!QTest::qWaitForWindowExposed(p))
+            qWarning("the picker did not come on screen");
+        user(p);
+        return p->result();
+    });
+    Dialogs::showModal(dialog);
+    QVERIFY(m_app->dialogs.modalHandlers.isEmpty());
+    // Hidden again, its list let go until the next use.
+    QVERIFY(!dialog->isVisible());
+    QVERIFY(!dialog->listQuery()->active());
+}
+
+void TestPickers::resultFollowsTheSelection_data()
+{
+    QTest::addColumn<int>("which");
+    QTest::addColumn<QStringList>("clicks");   // each Ctrl+click selects the row or takes it out
+    QTest::addColumn<QStringList>("expected");
+    for (const auto &p : Pickers) {
+        const QByteArray name(p.name);
+        QTest::newRow(name + ": in the order selected")
+            << int(p.which) << QStringList{"B", "A", "C"} << QStringList{"B", "A", "C"};
+        QTest::newRow(name + ": a row taken out again")
+            << int(p.which) << QStringList{"B", "A", "C", "A"} << QStringList{"B", "C"};
+        QTest::newRow(name + ": taken out and selected again goes last")
+            << int(p.which) << QStringList{"A", "B", "A", "A"} << QStringList{"B", "A"};
+        QTest::newRow(name + ": the only row taken out") << int(p.which) << QStringList{"B", "B"} << QStringList{};
+    }
+}
+
+void TestPickers::resultFollowsTheSelection()
+{
+    QFETCH(int, which);
+    QFETCH(QStringList, clicks);
+    QFETCH(QStringList, expected);
+    const Picker kind = Picker(which);
+    // What an earlier use of the dialog left must not show through.
+    CognomeSelezionato = "Prima";
+    NomeSelezionato = "Prima";
+
+    use(picker(kind), [&](PickerDialog *dialog) {
+        for (const QString &code : std::as_const(clicks))
+            toggleRow(dialog->grid(), code);
+        click(dialog, "BtnSeleziona");
+    });
+
+    QCOMPARE(pickedList(kind), expected);
+    QCOMPARE(pickedText(kind), expected.join(','));
+    if (kind == Picker::People) {
+        // Surname and name of the last person taken; untouched when none.
+        const QHash<QString, QStringList> names{{"B", {"Bruni", "Luca"}}, {"C", {"Conti", "Sara"}},
+                                                {"A", {"Rossi", "Anna"}}};
+        const QStringList last = expected.isEmpty() ? QStringList{"Prima", "Prima"} : names[expected.last()];
+        QCOMPARE(QStringList({CognomeSelezionato, NomeSelezionato}), last);
+    }
+}
+
+void TestPickers::closingGivesNothing_data()
+{
+    QTest::addColumn<int>("which");
+    QTest::addColumn<QString>("how");
+    for (const auto &p : Pickers) {
+        for (const char *how : {"Chiudi", "title bar"})
+            QTest::addRow("%s: %s", p.name, how) << int(p.which) << QString(how);
+    }
+}
+
+void TestPickers::closingGivesNothing()
+{
+    QFETCH(int, which);
+    QFETCH(QString, how);
+    const Picker kind = Picker(which);
+    // A first use chooses B.
+    use(picker(kind), [](PickerDialog *dialog) {
+        toggleRow(dialog->grid(), "B");
+        click(dialog, "BtnSeleziona");
+    });
+    QCOMPARE(pickedText(kind), QString("B"));
+
+    // The second selects rows and closes without choosing.
+    use(picker(kind), [&](PickerDialog *dialog) {
+        toggleRow(dialog->grid(), "A");
+        toggleRow(dialog->grid(), "C");
+        if (how == "Chiudi")
+            click(dialog, "BtnClose");
+        else
+            dialog->close();
+    });
+    QCOMPARE(pickedList(kind), QStringList());
+    QCOMPARE(pickedText(kind), QString());
+    if (kind == Picker::People) {
+        // The person of the first use stays named.
+        QCOMPARE(CognomeSelezionato, QString("Bruni"));
+        QCOMPARE(NomeSelezionato, QString("Luca"));
+    }
+}
+
+void TestPickers::listIsReadAgainOnEveryShow()
+{
+    use(FormSelezioneMansione, [](PickerDialog *dialog) {
+        toggleRow(dialog->grid(), "A");
+        click(dialog, "BtnSeleziona");
+    });
+    QCOMPARE(IdMansioniSelezionate, QString("A"));
+
+    addRole(*m_app, "D");
+    use(FormSelezioneMansione, [](PickerDialog *dialog) {
+        // The earlier choice is gone as soon as the dialog is on screen.
+        QVERIFY(IdMansioniSelezionate.isEmpty());
+        QVERIFY(IdMansioniSelezionateList.isEmpty());
+        QCOMPARE(dialog->grid()->rowCount(), 5);
+        QCOMPARE(dialog->grid()->cells(2, 4), QString("Mansione D"));
+        toggleRow(dialog->grid(), "D");
+        click(dialog, "BtnSeleziona");
+    });
+    QCOMPARE(IdMansioniSelezionate, QString("D"));
+}
+
+void TestPickers::codeWithCommaReachesTheCallerWhole()
+{
+    addKnowledge(*m_app, "K,1");
+    use(FormSelezionaConoscenza, [](PickerDialog *dialog) {
+        toggleRow(dialog->grid(), "K,1");
+        toggleRow(dialog->grid(), "B");
+        click(dialog, "BtnSeleziona");
+    });
+    QCOMPARE(IdConoscenzeSelezionateList, QStringList({"K,1", "B"}));
+    QCOMPARE(IdConoscenzeSelezionate, QString("K,1,B"));
+
+    // A job-role window stores the links of the chosen codes as they came.
+    TADOTable links;
+    links.setConnection(FormDS->ADOCon);
+    links.setTableName("mansioniconoscenze");
+    TADOQuery detail;
+    detail.setConnection(FormDS->ADOCon);
+    detail.setSql({"SELECT idconosc FROM mansioniconoscenze WHERE idmansione=:idmansione"});
+    detail.setParameter("idmansione", "A");
+    addLinkRows({&links, "idmansione", "idconosc", "Conoscenza ", &detail}, "A", IdConoscenzeSelezionateList);
+
+    QVERIFY(m_app->dialogs.boxes.isEmpty());
+    QCOMPARE(m_app->sqlite("SELECT group_concat(idconosc, '|') FROM "
+                           "(SELECT idconosc FROM mansioniconoscenze WHERE idmansione='A' ORDER BY idconosc)"),
+             QString("B|K,1"));
+}
+
+void TestPickers::singleSelectionAndBack()
+{
+    TDBAdvGrid *grid = FormSelezionePersona->GridM();
+    QVERIFY(grid->multiSelect());
+    QVERIFY(grid->resizeRows());
+    QVERIFY(grid->resizeColumns());
+
+    FormSelezionePersona->setSingleSelection(true);
+    QVERIFY(!grid->multiSelect());
+
+    // "&Seleziona" at once takes the row the grid stands on; the people no
+    // longer active are not listed; rows and columns keep their size.
+    use(FormSelezionePersona, [](PickerDialog *dialog) {
+        QTableView *view = dialog->grid()->view();
+        QCOMPARE(view->horizontalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
+        QCOMPARE(view->verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
+        QCOMPARE(dialog->grid()->rowCount(), 4);
+        QCOMPARE(gridRowOf(dialog->grid(), "X"), -1);
+        click(dialog, "BtnSeleziona");
+    });
+    QCOMPARE(IdPersoneSelezionateList, QStringList{"A"});
+    QCOMPARE(CognomeSelezionato, QString("Rossi"));
+    QCOMPARE(NomeSelezionato, QString("Anna"));
+
+    // One person only, whatever the user tries.
+    use(FormSelezionePersona, [](PickerDialog *dialog) {
+        toggleRow(dialog->grid(), "A");
+        toggleRow(dialog->grid(), "C");
+        QCOMPARE(dialog->grid()->selectedRowCount(), 1);
+        click(dialog, "BtnSeleziona");
+    });
+    QCOMPARE(IdPersoneSelezionate, QString("C"));
+
+    // A double-click takes the person and closes the dialog.
+    use(FormSelezionePersona, [](PickerDialog *dialog) {
+        TDBAdvGrid *g = dialog->grid();
+        const QPoint at = rowCentre(g, gridRowOf(g, "B"));
+        // The first click of a double-click, then the second.
+        QTest::mouseClick(g->view()->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseDClick(g->view()->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    });
+    QCOMPARE(IdPersoneSelezionate, QString("B"));
+    QCOMPARE(CognomeSelezionato, QString("Bruni"));
+    QCOMPARE(NomeSelezionato, QString("Luca"));
+
+    // Back to several people: everything the grid allowed before is back,
+    // sizing rows and columns with the mouse included.
+    FormSelezionePersona->setSingleSelection(false);
+    QVERIFY(grid->multiSelect());
+    QVERIFY(grid->resizeRows());
+    QVERIFY(grid->resizeColumns());
+    use(FormSelezionePersona, [](PickerDialog *dialog) {
+        QTableView *view = dialog->grid()->view();
+        QCOMPARE(view->horizontalHeader()->sectionResizeMode(0), QHeaderView::Interactive);
+        QCOMPARE(view->verticalHeader()->sectionResizeMode(0), QHeaderView::Interactive);
+        toggleRow(dialog->grid(), "C");
+        toggleRow(dialog->grid(), "A");
+        click(dialog, "BtnSeleziona");
+    });
+    QCOMPARE(IdPersoneSelezionateList, QStringList({"C", "A"}));
+}
+
+QTEST_MAIN(TestPickers)
+#include "tst_pickers.moc"

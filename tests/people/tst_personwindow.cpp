@@ -1,0 +1,339 @@
+// The person window: a new person and its first confirmation, an existing
+// person with every page, refused posts, cancelling and closing.
+#include "PeopleData.h"
+
+#include "people/TFormPersona.h"
+#include "people/TFormPersone.h"
+#include "platform/db/TADOQuery.h"
+#include "platform/db/TADOTable.h"
+#include "platform/ui/TAdvDBDateTimePicker.h"
+#include "platform/ui/TDBAdvEdit.h"
+#include "platform/ui/TDBAdvGrid.h"
+#include "platform/ui/TDBAdvMemo.h"
+#include "platform/ui/TDBCheckBox.h"
+#include "platform/ui/TDBComboBox.h"
+#include "platform/ui/TPageControl.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace People;
+
+namespace {
+
+void typeText(QWidget *target, const QString &text)
+{
+    target->setFocus();
+    for (const QChar ch : text) {
+        QTest::sendKeyEvent(QTest::Press, target, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, target, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    }
+}
+
+TDBAdvEdit *edit(TForm *w, const char *name) { return w->findChild<TDBAdvEdit *>(name); }
+QPushButton *button(TForm *w, const char *name) { return w->findChild<QPushButton *>(name); }
+TPageControl *pages(TForm *w) { return w->findChild<TPageControl *>("PC"); }
+
+void typeInto(TForm *w, const char *editName, const QString &text)
+{
+    typeText(edit(w, editName)->lineEdit(), text);
+}
+
+QList<int> visiblePages(TPageControl *pc)
+{
+    QList<int> shown;
+    for (int i = 0; i < pc->pageCount(); ++i) {
+        if (pc->isPageVisible(i))
+            shown << i;
+    }
+    return shown;
+}
+
+} // namespace
+
+class TestPersonWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void firstOkStoresTheNewPersonAndOpensItsPages();
+    void okNeedsACode_data();
+    void okNeedsACode();
+    void refusedCodeKeepsTheNewPersonPending();
+    void postThatReachesNoRowKeepsTheWindow();
+    void leavingWithoutOkStoresNothing_data();
+    void leavingWithoutOkStoresNothing();
+    void existingPersonShowsHerRowsOnEveryPage();
+
+private:
+    TFormPersona *openPerson(const QString &code, bool isNew);
+
+    AppFixture *m_app = nullptr;
+};
+
+void TestPersonWindow::initTestCase()
+{
+    m_app = new AppFixture;
+    QVERIFY2(m_app->isValid(), qPrintable(m_app->db.error()));
+}
+
+void TestPersonWindow::cleanupTestCase()
+{
+    delete m_app;
+}
+
+void TestPersonWindow::init()
+{
+    seedPeople(*m_app);
+    m_app->dialogs.clear();
+}
+
+void TestPersonWindow::cleanup()
+{
+    closeAllWindows();
+}
+
+TFormPersona *TestPersonWindow::openPerson(const QString &code, bool isNew)
+{
+    auto *w = new TFormPersona(FormPrincipale, code, isNew);
+    w->Show();
+    return w;
+}
+
+void TestPersonWindow::firstOkStoresTheNewPersonAndOpensItsPages()
+{
+    const QString code = QStringLiteral("L'Àquila, Zoë");
+    TFormPersona *w = openPerson(QString(), true);
+    QCOMPARE(w->caption(), QString("Inserimento Nuova Persona"));
+    QCOMPARE(visiblePages(pages(w)), QList<int>({0}));
+    QVERIFY(w->findChild<TDBCheckBox *>("CBAttivo")->isChecked());
+    QVERIFY(button(w, "BtnOk")->isDefault());
+
+    typeInto(w, "EditIdPersona", code);
+    typeInto(w, "EditCognome", QStringLiteral("Rossi"));
+    typeInto(w, "EditNome", QStringLiteral("Anna"));
+    typeInto(w, "EditCitta", QStringLiteral("Forlì"));
+    typeText(w->findChild<TDBComboBox *>("ComboGenere")->comboBox()->lineEdit(), QStringLiteral("FEMMINILE"));
+    typeText(w->findChild<TDBAdvMemo *>("MemoNote")->editor(), QStringLiteral("nota è"));
+    w->findChild<TAdvDBDateTimePicker *>("DateDatadiNascita")->setDate(QDate(1990, 5, 17));
+    button(w, "BtnOk")->click();
+
+    QVERIFY2(m_app->dialogs.boxes.isEmpty(), qPrintable(m_app->dialogs.lastText()));
+    QCOMPARE(m_app->sqlite(QStringLiteral("SELECT idpers, cognome, nome, citta, genere, note, datadinascita, attivo "
+                                          "FROM persone WHERE idpers = %1").arg(lit(code))),
+             code + QStringLiteral("|Rossi|Anna|Forlì|FEMMINILE|nota è|1990-05-17|1"));
+    // The window now edits the stored person, found by its caption.
+    QCOMPARE(w->caption(), QStringLiteral("Scheda : ") + code + QStringLiteral(" Rossi Anna"));
+    QCOMPARE(w->Fidpersona(), code);
+    QVERIFY(!edit(w, "EditIdPersona")->isEnabled());
+    QCOMPARE(w->ADOTabPersone->state(), DataSetState::Edit);
+    // She has a row for every knowledge item, none of them marked present.
+    QCOMPARE(m_app->sqlite(QStringLiteral("SELECT group_concat(idconosc || ':' || presente, ' ') FROM "
+                                          "(SELECT * FROM conoscenzepersone WHERE idpers = %1 ORDER BY idconosc)")
+                               .arg(lit(code))),
+             QString("K1:0 K2:0"));
+    QCOMPARE(w->findChild<TDBAdvGrid *>("GridC")->rowCount(), 3);
+    QCOMPARE(visiblePages(pages(w)), QList<int>({0, 1, 2, 3, 4, 5, 6, 7}));
+    QCOMPARE(pages(w)->activePage()->objectName(), QString("Mansioni"));
+    QCOMPARE(pages(w)->tabText(pages(w)->activePageIndex()), QString("Mansioni"));
+
+    // Opening her from the list finds this window.
+    FormPrincipale->ListaPersone();
+    auto *list = qobject_cast<TFormPersone *>(FormDS->GetChildForm(FormPrincipale, "FormPersone"));
+    QVERIFY(list && list->ADOQryPersone->locate("idpers", code));
+    button(list, "BtnVisualizza")->click();
+    QCOMPARE(AppFixture::children().size(), 2);
+
+    // The next OK stores the change and closes the window.
+    typeInto(w, "EditNome", QStringLiteral(" Maria"));
+    button(w, "BtnOk")->click();
+    AppFixture::flush();
+    QCOMPARE(AppFixture::children().size(), 1);
+    QCOMPARE(m_app->sqlite(QStringLiteral("SELECT nome FROM persone WHERE idpers = %1").arg(lit(code))),
+             QString("Anna Maria"));
+    QVERIFY(m_app->dialogs.boxes.isEmpty());
+}
+
+void TestPersonWindow::okNeedsACode_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("empty") << QString() << false;
+    QTest::newRow("one blank") << QString(" ") << true;
+}
+
+void TestPersonWindow::okNeedsACode()
+{
+    QFETCH(QString, code);
+    QFETCH(bool, accepted);
+    TFormPersona *w = openPerson(QString(), true);
+    typeInto(w, "EditIdPersona", code);
+    typeInto(w, "EditCognome", QStringLiteral("Neri"));
+    QCOMPARE(w->focusWidget(), edit(w, "EditCognome")->lineEdit());
+    button(w, "BtnOk")->click();
+
+    const QString stored = m_app->sqlite("SELECT count(*) FROM persone WHERE cognome = 'Neri'");
+    if (accepted) {
+        QVERIFY(m_app->dialogs.boxes.isEmpty());
+        QCOMPARE(stored, QString("1"));
+        QCOMPARE(m_app->sqlite("SELECT '[' || idpers || ']' FROM persone WHERE cognome = 'Neri'"), QString("[ ]"));
+        QCOMPARE(w->ADOTabPersone->state(), DataSetState::Edit);
+        return;
+    }
+    QCOMPARE(m_app->dialogs.boxes.size(), 1);
+    QCOMPARE(m_app->dialogs.boxes[0].kind, Dialogs::BoxKind::Error);
+    QCOMPARE(m_app->dialogs.boxes[0].text, QString("Necessario inserire un id per la persona"));
+    QCOMPARE(stored, QString("0"));
+    QCOMPARE(w->focusWidget(), edit(w, "EditIdPersona")->lineEdit());
+    QCOMPARE(w->ADOTabPersone->state(), DataSetState::Insert);
+    QCOMPARE(w->caption(), QString("Inserimento Nuova Persona"));
+    QVERIFY(!w->isReleased());
+}
+
+void TestPersonWindow::refusedCodeKeepsTheNewPersonPending()
+{
+    TFormPersona *w = openPerson(QString(), true);
+    typeInto(w, "EditIdPersona", Marco);
+    typeInto(w, "EditCognome", QStringLiteral("Doppio"));
+    button(w, "BtnOk")->click();
+
+    // The database's own words, and nothing after the post has run.
+    QCOMPARE(m_app->dialogs.boxes.size(), 1);
+    QCOMPARE(m_app->dialogs.boxes[0].kind, Dialogs::BoxKind::Exception);
+    QVERIFY2(m_app->dialogs.boxes[0].text.contains("UNIQUE"), qPrintable(m_app->dialogs.boxes[0].text));
+    QCOMPARE(w->ADOTabPersone->state(), DataSetState::Insert);
+    QCOMPARE(w->caption(), QString("Inserimento Nuova Persona"));
+    QVERIFY(edit(w, "EditIdPersona")->isEnabled());
+    QCOMPARE(visiblePages(pages(w)), QList<int>({0}));
+    QCOMPARE(m_app->sqlite(QStringLiteral("SELECT count(*) FROM conoscenzepersone WHERE idpers = %1").arg(lit(Marco))),
+             QString("0"));
+    QCOMPARE(m_app->sqlite(QStringLiteral("SELECT cognome FROM persone WHERE idpers = %1").arg(lit(Marco))),
+             QString("Verdi"));
+
+    // Corrected, the same window stores the person.
+    typeInto(w, "EditIdPersona", QStringLiteral("2"));
+    button(w, "BtnOk")->click();
+    QCOMPARE(m_app->dialogs.boxes.size(), 1);
+    QCOMPARE(m_app->sqlite(QStringLiteral("SELECT cognome FROM persone WHERE idpers = %1").arg(lit(Marco + "2"))),
+             QString("Doppio"));
+    QCOMPARE(w->caption(), QStringLiteral("Scheda : ") + Marco + QStringLiteral("2 Doppio "));
+}
+
+void TestPersonWindow::postThatReachesNoRowKeepsTheWindow()
+{
+    TFormPersona *w = openPerson(Lucia, false);
+    // Deleted from the list while her window stayed open.
+    m_app->exec(QStringLiteral("DELETE FROM persone WHERE idpers = %1").arg(lit(Lucia)));
+    typeInto(w, "EditNome", QStringLiteral("!"));
+    button(w, "BtnOk")->click();
+
+    QCOMPARE(m_app->dialogs.boxes.size(), 1);
+    QCOMPARE(m_app->dialogs.boxes[0].kind, Dialogs::BoxKind::Exception);
+    QVERIFY(!w->isReleased());
+    QCOMPARE(w->ADOTabPersone->state(), DataSetState::Edit);
+    QCOMPARE(m_app->sqlite(QStringLiteral("SELECT count(*) FROM persone WHERE idpers = %1").arg(lit(Lucia))),
+             QString("0"));
+}
+
+void TestPersonWindow::leavingWithoutOkStoresNothing_data()
+{
+    QTest::addColumn<bool>("isNew");
+    QTest::addColumn<QString>("how");
+    for (const char *how : {"Annulla", "Esc", "close box"}) {
+        QTest::addRow("new person, %s", how) << true << QString(how);
+        QTest::addRow("existing person, %s", how) << false << QString(how);
+    }
+}
+
+void TestPersonWindow::leavingWithoutOkStoresNothing()
+{
+    QFETCH(bool, isNew);
+    QFETCH(QString, how);
+    FormPrincipale->ListaPersone();
+    auto *list = qobject_cast<TFormPersone *>(FormDS->GetChildForm(FormPrincipale, "FormPersone"));
+    QVERIFY(list);
+    QVERIFY(list->ADOQryPersone->locate("idpers", Lucia));
+
+    TFormPersona *w = openPerson(isNew ? QString() : Lucia, isNew);
+    if (isNew)
+        typeInto(w, "EditIdPersona", QStringLiteral("NUOVA"));
+    typeInto(w, "EditCognome", QStringLiteral("Cambiato"));
+    addPerson(*m_app, "A0", "Aaron", "Primo");
+
+    if (how == "Annulla")
+        button(w, "BtnAnnulla")->click();
+    else if (how == "Esc")
+        QTest::keyClick(edit(w, "EditCognome")->lineEdit(), Qt::Key_Escape);
+    else
+        w->subWindow()->close();
+    AppFixture::flush();
+
+    QCOMPARE(AppFixture::children().size(), 1);
+    QCOMPARE(m_app->sqlite("SELECT group_concat(cognome, ',') FROM (SELECT cognome FROM persone ORDER BY cognome)"),
+             QString("Aaron,Abate,Bianchi,Verdi"));
+    // The list was read again on its row.
+    QCOMPARE(list->ADOQryPersone->recordCount(), 4);
+    QCOMPARE(list->ADOQryPersone->fieldByName("idpers").asString(), Lucia);
+    QVERIFY(m_app->dialogs.boxes.isEmpty());
+}
+
+void TestPersonWindow::existingPersonShowsHerRowsOnEveryPage()
+{
+    addRowsEverywhere(*m_app, Lucia, Carla, "L");
+    addRowsEverywhere(*m_app, Marco, Lucia, "M");
+    m_app->exec("INSERT INTO corsi (idcorso, titolo, datainizioprev) VALUES ('C1', 'Sicurezza', '2024-03-01')");
+    m_app->exec("INSERT INTO corsi (idcorso, titolo, datainizioprev) VALUES ('C2', 'Gru', '2024-01-10')");
+    for (const char *course : {"C1", "C2"})
+        m_app->exec(QStringLiteral("INSERT INTO corsipersone (idcorso, idpers) VALUES ('%1', %2)")
+                        .arg(QLatin1String(course), lit(Lucia)));
+    m_app->exec(QStringLiteral("INSERT INTO corsipersone (idcorso, idpers) VALUES ('C1', %1)").arg(lit(Marco)));
+
+    TFormPersona *w = openPerson(Lucia, false);
+    QCOMPARE(w->caption(), QStringLiteral("Scheda : ") + Lucia + QStringLiteral(" Bianchi Lucia"));
+    QCOMPARE(w->Fidpersona(), Lucia);
+    QCOMPARE(visiblePages(pages(w)), QList<int>({0, 1, 2, 3, 4, 5, 6, 7, 8}));
+    QCOMPARE(pages(w)->activePageIndex(), 0);
+    QVERIFY(!edit(w, "EditIdPersona")->isEnabled());
+    QCOMPARE(w->ADOTabPersone->state(), DataSetState::Edit);
+    QCOMPARE(edit(w, "EditCodiceFiscale")->text(), QString("CF-Lucia"));
+
+    struct Expected
+    {
+        const char *grid;
+        int col;
+        QString text;
+    };
+    const Expected rows[] = {
+        {"GridM", 2, "Saldatore"},
+        {"GridC", 1, "K1"},
+        {"DBAdvGrid1", 3, "lavoro L"},
+        {"DBAdvGrid2", 3, "esperienza L"},
+        {"DBAdvGrid3", 2, "istituto L"},
+        {"GridSupervisori", 2, "Abate"},
+        {"GridSottoposti", 3, "Carla"},
+    };
+    for (const Expected &e : rows) {
+        auto *g = w->findChild<TDBAdvGrid *>(e.grid);
+        QVERIFY2(g, e.grid);
+        QCOMPARE(g->rowCount(), 2);
+        QCOMPARE(g->cells(e.col, 1), e.text);
+    }
+    auto *presente = w->findChild<TDBAdvGrid *>("GridC");
+    QCOMPARE(presente->cells(2, 0), QString("Presente"));
+    QCOMPARE(presente->cellValue(2, 1).toInt(), 1);
+    // Her courses, by planned start.
+    auto *courses = w->findChild<TDBAdvGrid *>("DBAdvGrid4");
+    QCOMPARE(courses->rowCount(), 3);
+    QCOMPARE(QStringList({courses->cells(2, 1), courses->cells(2, 2)}), QStringList({"Gru", "Sicurezza"}));
+    QVERIFY(m_app->dialogs.boxes.isEmpty());
+}
+
+QTEST_MAIN(TestPersonWindow)
+#include "tst_personwindow.moc"

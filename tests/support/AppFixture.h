@@ -1,0 +1,75 @@
+#pragma once
+
+#include "app/TFormPrincipale.h"
+#include "data/TFormDS.h"
+#include "platform/db/TADOConnection.h"
+#include "platform/ui/TForm.h"
+#include "support/DialogRecorder.h"
+#include "support/TestDatabase.h"
+
+#include <QCoreApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+
+// The program as the windows see it: a private database, the main window
+// shown, the data module connected, and every box answered by `dialogs`.
+// One per test program (see TestDatabase).
+class AppFixture
+{
+public:
+    AppFixture()
+    {
+        if (!db.isValid())
+            return;
+        FormPrincipale = new TFormPrincipale;
+        FormDS = new TFormDS;
+        FormPrincipale->show();
+    }
+
+    ~AppFixture()
+    {
+        delete FormPrincipale;
+        FormPrincipale = nullptr;
+        delete FormDS;
+        FormDS = nullptr;
+    }
+
+    bool isValid() const { return db.isValid() && FormDS; }
+
+    // Runs SQL on the connection the windows use.
+    void exec(const QString &sql) { FormDS->ADOCon->execute(sql); }
+    // A value read straight from the database file.
+    QString sqlite(const QString &sql) const { return db.sqlite(sql); }
+
+    // Frees every child window, as closing the program would, and lets the
+    // event loop delete what closed itself.
+    static void closeAllChildren()
+    {
+        // Freeing a window frees the windows it owns, so hold the others weakly.
+        QList<QPointer<QMdiSubWindow>> windows;
+        for (QMdiSubWindow *sw : FormPrincipale->mdiArea()->subWindowList())
+            windows << sw;
+        for (const QPointer<QMdiSubWindow> &sw : windows) {
+            if (sw)
+                delete sw->widget();
+        }
+        flush();
+    }
+
+    static void flush() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    static QList<TForm *> children()
+    {
+        QList<TForm *> forms;
+        for (QMdiSubWindow *sw : FormPrincipale->mdiArea()->subWindowList(QMdiArea::CreationOrder)) {
+            auto *f = qobject_cast<TForm *>(sw->widget());
+            if (f && !f->isReleased())
+                forms << f;
+        }
+        return forms;
+    }
+
+    TestDatabase db;
+    DialogRecorder dialogs;
+};

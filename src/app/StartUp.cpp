@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QIcon>
 
 namespace {
 
@@ -49,6 +50,7 @@ bool startUp(QApplication &app)
     app.processEvents();
 
     app.setApplicationName(QString::fromLatin1(ApplicationTitle));
+    app.setWindowIcon(QIcon(QStringLiteral(":/images/icon.png")));
     app.setApplicationDisplayName(QString());
     Dialogs::setApplicationTitle(QString::fromLatin1(ApplicationTitle));
     applyVisualStyle(app, VisualStyle);

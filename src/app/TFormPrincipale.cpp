@@ -63,7 +63,6 @@ TFormPrincipale::TFormPrincipale(QWidget *parent) : QMainWindow(parent), ui(new 
     ui->setupUi(this);
     setObjectName(QStringLiteral("FormPrincipale"));
     setCentralWidget(ui->MdiArea);
-    ui->MdiArea->setBackground(palette().brush(QPalette::Dark));
     TForm::setMdiArea(ui->MdiArea);
     ui->Lista1->setSeparator(true);
 

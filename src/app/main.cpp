@@ -2,6 +2,7 @@
 #include "TFormPrincipale.h"
 
 #include <QApplication>
+#include <QScreen>
 
 int main(int argc, char *argv[])
 {
@@ -9,6 +10,7 @@ int main(int argc, char *argv[])
     Q_INIT_RESOURCE(velmoria);
     if (!startUp(app))
         return 1;
+    FormPrincipale->move(FormPrincipale->screen()->availableGeometry().center() - FormPrincipale->rect().center());
     FormPrincipale->show();
     const int result = app.exec();
     shutDown();

@@ -195,20 +195,7 @@ TFormPersona::TFormPersona(QObject *AOwner, const QString &idPersona, bool bNuov
                                ADOQryEsperienzePersone, ADOQryIstruzionePersone, ADOQrySupervisoriPersone,
                                ADOQrySottopostiPersone, ADOQryCorsiPersone};
 
-    keepRoomForEveryTab();
     openRecord(idPersona, bNuovo);
-}
-
-void TFormPersona::keepRoomForEveryTab()
-{
-    // Once styled, the tab bar still holds the caption widths it measured
-    // before; it measures again on a change of font. The window is then made
-    // as wide as the nine tabs, so that a new person, whose pages appear
-    // after the first confirmation, shows them all without growing.
-    ensurePolished();
-    QEvent fontChange(QEvent::FontChange);
-    QCoreApplication::sendEvent(ui->PC->tabBar(), &fontChange);
-    ui->PC->setMinimumWidth(ui->PC->minimumSizeHint().width());
 }
 
 TFormPersona::~TFormPersona() = default;

@@ -61,7 +61,6 @@ private:
     void bindControls();
     void bindGrids();
     void bindButtons();
-    void keepRoomForEveryTab();
 
     std::unique_ptr<Ui::TFormPersona> ui;
 };

@@ -18,6 +18,8 @@ RecordWindow::RecordWindow(QObject *owner, const QString &componentName, RecordW
 void RecordWindow::openRecord(const QString &code, bool isNew)
 {
     m_mainTable->open();
+    if (m_pages)
+        m_pages->keepRoomForEveryTab();
     if (isNew) {
         if (m_pages) {
             for (int i = 1; i < m_pages->count(); ++i)

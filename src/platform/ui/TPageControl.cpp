@@ -1,5 +1,9 @@
 #include "TPageControl.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QTabBar>
+
 TPageControl::TPageControl(QWidget *parent) : QTabWidget(parent)
 {
     connect(this, &QTabWidget::currentChanged, this, &TPageControl::activePageChanged);
@@ -35,4 +39,15 @@ void TPageControl::setActivePageIndex(int index)
     if (!isTabVisible(index))
         setTabVisible(index, true);
     setCurrentIndex(index);
+}
+
+void TPageControl::keepRoomForEveryTab()
+{
+    // Once styled, the tab bar still holds the caption widths it measured
+    // before; it measures them again on a change of font.
+    window()->ensurePolished();
+    ensurePolished();
+    QEvent fontChange(QEvent::FontChange);
+    QCoreApplication::sendEvent(tabBar(), &fontChange);
+    setMinimumWidth(minimumSizeHint().width());
 }

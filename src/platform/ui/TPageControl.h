@@ -27,6 +27,11 @@ public:
     void setActivePageIndex(int index);
     QWidget *activePage() const { return currentWidget(); }
 
+    // Makes the control as wide as the tabs of every page, hidden ones too,
+    // so that pages shown later appear without the window growing. Call it
+    // once the window's style has been applied and while every page shows.
+    void keepRoomForEveryTab();
+
 signals:
     void activePageChanged(int index);
 };

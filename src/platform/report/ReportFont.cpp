@@ -4,6 +4,7 @@
 
 #include <QFontDatabase>
 #include <QHash>
+#include <QMutex>
 
 namespace {
 
@@ -20,9 +21,7 @@ QString metricCompatibleFamily(const QString &family)
     return substitutes.value(family.toLower());
 }
 
-} // namespace
-
-QString ReportFont::resolvedFamily(const QString &family)
+QString lookUpFamily(const QString &family)
 {
     if (QFontDatabase::hasFamily(family))
         return family;
@@ -30,6 +29,20 @@ QString ReportFont::resolvedFamily(const QString &family)
     if (!substitute.isEmpty() && QFontDatabase::hasFamily(substitute))
         return substitute;
     return family;
+}
+
+} // namespace
+
+// Every text drawn asks, and the font database answers slowly.
+QString ReportFont::resolvedFamily(const QString &family)
+{
+    static QMutex mutex;
+    static QHash<QString, QString> resolved;
+    const QMutexLocker locker(&mutex);
+    auto found = resolved.constFind(family);
+    if (found == resolved.constEnd())
+        found = resolved.insert(family, lookUpFamily(family));
+    return found.value();
 }
 
 QFont ReportFont::toReferenceFont() const

@@ -9,7 +9,7 @@
 // Reads the template format:
 //
 //     # a comment
-//     title = Knowledge list
+//     title = Price list
 //     page = A4 portrait
 //     margins = 10
 //     font = Arial 10
@@ -19,17 +19,17 @@
 //       text Memo1
 //         rect = 0 0 190 8
 //         font = Arial 14 bold
-//         text = Knowledge list
+//         text = Price list
 //
 //     band masterdata Rows
-//       dataset = frxDBStampe1
+//       dataset = rows
 //       height = 6
 //       stretch = yes
 //       split = yes
 //       text Description
 //         rect = 30 0 160 5
 //         stretch = yes
-//         text = [frxDBStampe1."description"]
+//         text = [rows."description"]
 //
 // A line is a block ("band KIND NAME", "text NAME", "check NAME", "line
 // NAME") or a property ("key = value"); what is indented under a block
@@ -60,13 +60,14 @@ private:
     QString unquote(const QString &value, int lineNumber) const;
 
     void readReportProperty(const Node &node, ReportTemplate &report, ReportFont &defaultFont) const;
-    ReportBand readBand(const Node &node, const ReportFont &defaultFont) const;
+    // host: the band a subreport follows; null for a band of a list.
+    ReportBand readBand(const Node &node, const ReportFont &defaultFont, const ReportBand *host) const;
     void readBandProperty(const Node &node, ReportBand &band) const;
     ReportObject readObject(const Node &node, const ReportFont &defaultFont) const;
     void readObjectProperty(const Node &node, ReportObject &object) const;
 
-    void checkBandList(const std::vector<ReportBand> &bands, int ownerLine) const;
-    void checkChildren(const ReportBand &band) const;
+    void checkBandList(const std::vector<ReportBand> &bands) const;
+    void checkSubreport(const ReportBand &subreport) const;
     void checkUniqueNames(const std::vector<ReportBand> &bands, QStringList &seen) const;
 
     double readNumber(const QString &text, int lineNumber) const;

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/report/BandInstance.h"
+#include "platform/report/PreparedBand.h"
+
+class ExpressionEvaluator;
+struct ReportBand;
+
+// Lays out one band for the current rows: fills its objects with values,
+// grows stretching texts, moves the objects below a grown one down and
+// grows a stretching band with them.
+class BandLayouter
+{
+public:
+    explicit BandLayouter(const ExpressionEvaluator &evaluator);
+
+    struct Result
+    {
+        BandInstance instance;
+        PreparedBand printed;
+    };
+
+    Result layOut(const ReportBand &band, int bandIndex, double left) const;
+
+private:
+    BandInstance::Item layOutObject(const ReportObject &object, int bandIndex, int objectIndex, bool bandStretches) const;
+    static void moveDownBelowGrown(const ReportBand &band, QList<BandInstance::Item> &items);
+    static double stretchedHeight(const ReportBand &band, const QList<BandInstance::Item> &items);
+
+    const ExpressionEvaluator &m_evaluator;
+};

@@ -1,0 +1,49 @@
+#include "platform/report/ExpressionEvaluator.h"
+
+#include "platform/report/ReportDataset.h"
+#include "platform/report/ReportError.h"
+#include "platform/report/TextExpression.h"
+
+ExpressionEvaluator::ExpressionEvaluator(const QHash<QString, ReportDataset *> &datasetsByLowerAlias,
+                                         const ValueFormatter &formatter)
+    : m_datasets(datasetsByLowerAlias)
+    , m_formatter(formatter)
+{
+}
+
+QString ExpressionEvaluator::text(const QString &source, const QString &datePattern) const
+{
+    const TextExpression expression(source);
+    QString result;
+    for (const TextExpression::Part &part : expression.parts())
+        result += part.isField() ? m_formatter.format(fieldValue(part.alias, part.column), datePattern) : part.text;
+    return result;
+}
+
+QVariant ExpressionEvaluator::value(const QString &source) const
+{
+    const TextExpression expression(source);
+    if (!expression.isSingleField())
+        throw ReportError(QStringLiteral("\"%1\" is not a single field").arg(source));
+    const TextExpression::Part &field = expression.parts().first();
+    return fieldValue(field.alias, field.column);
+}
+
+ReportDataset &ExpressionEvaluator::dataset(const QString &alias) const
+{
+    ReportDataset *dataset = m_datasets.value(alias.toLower());
+    if (!dataset)
+        throw ReportError(QStringLiteral("The report has no dataset named %1").arg(alias));
+    return *dataset;
+}
+
+QVariant ExpressionEvaluator::fieldValue(const QString &alias, const QString &column) const
+{
+    const ReportDataset &source = dataset(alias);
+    const int index = source.columnIndex(column);
+    if (index < 0)
+        throw ReportError(QStringLiteral("The dataset %1 has no column %2").arg(source.aliasName(), column));
+    if (source.eof())
+        return QVariant();
+    return source.value(index);
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/report/BandInstance.h"
+#include "platform/report/PageSetup.h"
+#include "platform/report/PreparedPage.h"
+
+#include <QList>
+
+// Puts bands on pages from the top down. A band that does not fit goes to
+// the next page; one that may split leaves what fits and continues on the
+// next page. A band taller than a whole page is split even if it may not,
+// so that nothing is lost.
+class PageComposer
+{
+public:
+    explicit PageComposer(const PageSetup &page);
+
+    // Returns the page, from 0, on which the band starts.
+    int place(const BandInstance &band);
+
+    QList<PreparedPage> pages() const { return m_pages; }
+
+private:
+    void startPage();
+    bool pageIsEmpty() const;
+    double roomLeft() const;
+    void put(const BandInstance &band);
+
+    QRectF m_area;
+    QList<PreparedPage> m_pages;
+    double m_y = 0.0;
+};

@@ -1,0 +1,52 @@
+#include "platform/report/PdfExporter.h"
+
+#include "platform/report/PagePainter.h"
+#include "platform/report/PdfInfoUpdate.h"
+#include "platform/report/PreparedReport.h"
+#include "platform/report/ReportError.h"
+#include "platform/report/ReportUnits.h"
+
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+
+namespace {
+
+QPageLayout pageLayoutOf(const PageSetup &setup)
+{
+    const QSizeF size = setup.size;
+    const bool landscape = size.width() > size.height();
+    const QSizeF portrait = landscape ? size.transposed() : size;
+    return QPageLayout(QPageSize(portrait, QPageSize::Millimeter), landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+} // namespace
+
+void PdfExporter::write(const PreparedReport &report, const QString &fileName, const ExportProgress &progress) const
+{
+    {
+        QPdfWriter writer(fileName);
+        writer.setResolution(600);
+        writer.setPageLayout(pageLayoutOf(report.page));
+        writer.setCreator(producerName());
+        writer.setTitle(report.title);
+        QPainter painter;
+        if (!painter.begin(&writer))
+            throw ReportError(QStringLiteral("Cannot write %1").arg(fileName));
+        const double dotsPerMm = ReportUnits::dotsPerMm(writer.resolution());
+        for (int page = 0; page < report.pageCount(); ++page) {
+            if (page > 0)
+                writer.newPage();
+            PagePainter::paint(painter, report.pages.at(page), report.page, dotsPerMm);
+            tellProgress(progress, page + 1, report.pageCount());
+        }
+        painter.end();
+    }
+    PdfInfoUpdate info;
+    info.title = report.title;
+    info.author = producerName();
+    info.creator = producerName();
+    info.producer = producerName();
+    info.applyTo(fileName);
+}

@@ -1,0 +1,477 @@
+#include "platform/report/ReportPreviewDialog.h"
+
+#include "platform/report/PagePainter.h"
+#include "platform/report/PreparedReportFile.h"
+#include "platform/report/ReportError.h"
+#include "platform/report/ReportPageView.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPainter>
+#include <QProgressDialog>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr double zoomStep = 1.25;
+constexpr double smallestZoom = 0.25;
+constexpr double largestZoom = 4.0;
+
+struct FormatCaption
+{
+    ExportFormat format;
+    const char *menu;
+    const char *name;
+    const char *filter;
+};
+
+const FormatCaption formatCaptions[] = {
+    {ExportFormat::Pdf, "File PDF...", "PDF", "File PDF (*.pdf)"},
+    {ExportFormat::Html, "Documento HTML...", "HTML", "Documento HTML (*.html *.htm)"},
+    {ExportFormat::Rtf, "Documento RTF...", "RTF", "Documento RTF (*.rtf)"},
+    {ExportFormat::Bmp, "Immagine BMP...", "BMP", "Immagine BMP (*.bmp)"},
+    {ExportFormat::Jpeg, "Immagine JPEG...", "JPEG", "Immagine JPEG (*.jpg *.jpeg)"},
+    {ExportFormat::Tiff, "Immagine TIFF...", "TIFF", "Immagine TIFF (*.tif *.tiff)"},
+    {ExportFormat::Gif, "Immagine GIF...", "GIF", "Immagine GIF (*.gif)"},
+    {ExportFormat::PlainText, "Testo semplice...", "testo semplice", "File di testo (*.txt)"},
+    {ExportFormat::Csv, "File CSV...", "CSV", "File CSV (*.csv)"},
+};
+
+const FormatCaption &captionOf(ExportFormat format)
+{
+    for (const FormatCaption &caption : formatCaptions) {
+        if (caption.format == format)
+            return caption;
+    }
+    return formatCaptions[0];
+}
+
+const QString preparedReportFilter = QStringLiteral("Report preparato (*.vmr)");
+
+QString withSuffix(const QString &fileName, const QString &suffix)
+{
+    return QFileInfo(fileName).suffix().isEmpty() ? fileName + QLatin1Char('.') + suffix : fileName;
+}
+
+QPageLayout pageLayoutOf(const PageSetup &setup)
+{
+    const bool landscape = setup.size.width() > setup.size.height();
+    const QSizeF portrait = landscape ? setup.size.transposed() : setup.size;
+    return QPageLayout(QPageSize(portrait, QPageSize::Millimeter), landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+} // namespace
+
+ReportPreviewDialog::ReportPreviewDialog(const PreparedReport &report, QWidget *parent)
+    : QDialog(parent)
+    , m_report(report)
+    , m_printer(QPrinter::HighResolution)
+{
+    setObjectName(QStringLiteral("ReportPreviewDialog"));
+    setWindowTitle(report.title.isEmpty() ? QStringLiteral("Anteprima di stampa")
+                                          : QStringLiteral("Anteprima di stampa - %1").arg(report.title));
+    setModal(true);
+    installDefaultHooks();
+    m_printer.setPageLayout(pageLayoutOf(report.page));
+    m_printer.setDocName(report.title);
+
+    auto *layout = new QVBoxLayout(this);
+    auto *commandBar = new QToolBar(this);
+    commandBar->setObjectName(QStringLiteral("commandBar"));
+    layout->addWidget(commandBar);
+    auto *pageBar = new QToolBar(this);
+    pageBar->setObjectName(QStringLiteral("pageBar"));
+    layout->addWidget(pageBar);
+
+    auto *splitter = new QSplitter(this);
+    m_outline = new QTreeWidget(splitter);
+    m_outline->setObjectName(QStringLiteral("outline"));
+    m_outline->setHeaderLabel(QStringLiteral("Struttura"));
+    m_scrollArea = new QScrollArea(splitter);
+    m_scrollArea->setAlignment(Qt::AlignHCenter);
+    m_scrollArea->setBackgroundRole(QPalette::Dark);
+    m_pageView = new ReportPageView;
+    m_scrollArea->setWidget(m_pageView);
+    splitter->setStretchFactor(1, 1);
+    layout->addWidget(splitter, 1);
+
+    splitter->setSizes({200, 900});
+    buildCommandBar(commandBar);
+    buildPageBar(pageBar);
+    buildOutline();
+    connect(m_outline, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem *item) { goToPage(item->data(0, Qt::UserRole).toInt()); });
+    connect(m_pageView, &ReportPageView::textDoubleClicked, this, &ReportPreviewDialog::editText);
+    resize(1100, 900);
+    showPage();
+}
+
+ReportPreviewDialog::~ReportPreviewDialog() = default;
+
+void ReportPreviewDialog::installDefaultHooks()
+{
+    askSaveFileName = [this](const QString &title, const QString &filter) {
+        return QFileDialog::getSaveFileName(this, title, QString(), filter);
+    };
+    askOpenFileName = [this](const QString &title, const QString &filter) {
+        return QFileDialog::getOpenFileName(this, title, QString(), filter);
+    };
+    askText = [this](const QString &title, const QString &label, const QString &text) -> std::optional<QString> {
+        bool accepted = false;
+        const QString entered = QInputDialog::getMultiLineText(this, title, label, text, &accepted);
+        return accepted ? std::optional<QString>(entered) : std::nullopt;
+    };
+    showMessage = [this](const QString &title, const QString &text) { QMessageBox::information(this, title, text); };
+    askPageSetup = [this](QPrinter &printer) { return QPageSetupDialog(&printer, this).exec() == QDialog::Accepted; };
+}
+
+namespace {
+
+template <typename Slot>
+QAction *addCommand(QToolBar *toolBar, ReportPreviewDialog *dialog, const char *objectName, const QString &text, Slot slot)
+{
+    QAction *action = toolBar->addAction(text, dialog, slot);
+    action->setObjectName(QString::fromLatin1(objectName));
+    return action;
+}
+
+} // namespace
+
+void ReportPreviewDialog::buildCommandBar(QToolBar *toolBar)
+{
+    addCommand(toolBar, this, "actionPrint", QStringLiteral("Stampa"), &ReportPreviewDialog::print);
+    addCommand(toolBar, this, "actionPageSetup", QStringLiteral("Imposta pagina"), &ReportPreviewDialog::pageSetup);
+    toolBar->addSeparator();
+    addCommand(toolBar, this, "actionOpen", QStringLiteral("Apri"), &ReportPreviewDialog::openReport);
+    addCommand(toolBar, this, "actionSave", QStringLiteral("Salva"), &ReportPreviewDialog::saveReport);
+    QAction *exportAction = toolBar->addAction(QStringLiteral("Esporta"));
+    exportAction->setObjectName(QStringLiteral("actionExport"));
+    buildExportMenu(exportAction);
+    if (auto *button = qobject_cast<QToolButton *>(toolBar->widgetForAction(exportAction)))
+        button->setPopupMode(QToolButton::InstantPopup);
+    addCommand(toolBar, this, "actionQuickExport", QStringLiteral("Esportazione rapida"), &ReportPreviewDialog::quickExport);
+    toolBar->addSeparator();
+    addCommand(toolBar, this, "actionFind", QStringLiteral("Trova"), &ReportPreviewDialog::find);
+    addCommand(toolBar, this, "actionFindNext", QStringLiteral("Trova successivo"), &ReportPreviewDialog::findNext);
+    m_outlineAction = toolBar->addAction(QStringLiteral("Struttura"));
+    m_outlineAction->setObjectName(QStringLiteral("actionOutline"));
+    m_outlineAction->setCheckable(true);
+    connect(m_outlineAction, &QAction::toggled, this, &ReportPreviewDialog::showOutline);
+    addCommand(toolBar, this, "actionEdit", QStringLiteral("Modifica"), &ReportPreviewDialog::editHighlightedText);
+    toolBar->addSeparator();
+    addCommand(toolBar, this, "actionClose", QStringLiteral("Chiudi"), &ReportPreviewDialog::reject);
+}
+
+void ReportPreviewDialog::buildPageBar(QToolBar *toolBar)
+{
+    addCommand(toolBar, this, "actionFirstPage", QStringLiteral("Prima pagina"), &ReportPreviewDialog::firstPage);
+    addCommand(toolBar, this, "actionPreviousPage", QStringLiteral("Pagina precedente"), &ReportPreviewDialog::previousPage);
+    m_pageNumber = new QSpinBox(toolBar);
+    m_pageNumber->setObjectName(QStringLiteral("pageNumber"));
+    m_pageNumber->setRange(1, qMax(1, pageCount()));
+    toolBar->addWidget(m_pageNumber);
+    connect(m_pageNumber, &QSpinBox::valueChanged, this, [this](int number) { goToPage(number - 1); });
+    m_pageTotal = new QLabel(toolBar);
+    toolBar->addWidget(m_pageTotal);
+    addCommand(toolBar, this, "actionNextPage", QStringLiteral("Pagina successiva"), &ReportPreviewDialog::nextPage);
+    addCommand(toolBar, this, "actionLastPage", QStringLiteral("Ultima pagina"), &ReportPreviewDialog::lastPage);
+    toolBar->addSeparator();
+    addCommand(toolBar, this, "actionZoomOut", QStringLiteral("Riduci"), &ReportPreviewDialog::zoomOut);
+    addCommand(toolBar, this, "actionZoomIn", QStringLiteral("Ingrandisci"), &ReportPreviewDialog::zoomIn);
+    addCommand(toolBar, this, "actionActualSize", QStringLiteral("100%"), &ReportPreviewDialog::zoomActualSize);
+    addCommand(toolBar, this, "actionWholePage", QStringLiteral("Pagina intera"), &ReportPreviewDialog::zoomWholePage);
+}
+
+void ReportPreviewDialog::buildExportMenu(QAction *exportAction)
+{
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("exportMenu"));
+    for (const ExportFormat format : allExportFormats()) {
+        QAction *action = menu->addAction(QString::fromUtf8(captionOf(format).menu));
+        connect(action, &QAction::triggered, this, [this, format] { exportTo(format); });
+    }
+    exportAction->setMenu(menu);
+}
+
+void ReportPreviewDialog::buildOutline()
+{
+    m_outline->clear();
+    QList<QTreeWidgetItem *> parents;   // the open item of each outer level
+    for (const PreparedReport::OutlineEntry &entry : m_report.outline()) {
+        while (parents.size() > qMax(0, entry.level))
+            parents.removeLast();
+        QTreeWidgetItem *item = parents.isEmpty() ? new QTreeWidgetItem(m_outline) : new QTreeWidgetItem(parents.last());
+        item->setText(0, entry.text);
+        item->setData(0, Qt::UserRole, entry.page);
+        parents.append(item);
+    }
+    m_outline->expandAll();
+    const bool hasOutline = m_outline->topLevelItemCount() > 0;
+    m_outlineAction->setChecked(hasOutline);
+    m_outline->setVisible(hasOutline);
+}
+
+double ReportPreviewDialog::zoom() const
+{
+    return m_pageView->zoom();
+}
+
+int ReportPreviewDialog::highlightedText() const
+{
+    return m_pageView->highlight();
+}
+
+void ReportPreviewDialog::firstPage()
+{
+    goToPage(0);
+}
+
+void ReportPreviewDialog::previousPage()
+{
+    goToPage(m_currentPage - 1);
+}
+
+void ReportPreviewDialog::nextPage()
+{
+    goToPage(m_currentPage + 1);
+}
+
+void ReportPreviewDialog::lastPage()
+{
+    goToPage(pageCount() - 1);
+}
+
+void ReportPreviewDialog::goToPage(int pageIndex)
+{
+    const int page = qBound(0, pageIndex, qMax(0, pageCount() - 1));
+    if (page == m_currentPage)
+        return;
+    m_currentPage = page;
+    showPage();
+}
+
+void ReportPreviewDialog::showPage()
+{
+    m_pageView->setPage(&m_report, m_currentPage);
+    if (m_found && m_found->page == m_currentPage)
+        m_pageView->setHighlight(m_found->primitive);
+    const QSignalBlocker blocker(m_pageNumber);
+    m_pageNumber->setRange(1, qMax(1, pageCount()));
+    m_pageNumber->setValue(m_currentPage + 1);
+    m_pageTotal->setText(QStringLiteral(" di %1 ").arg(pageCount()));
+}
+
+void ReportPreviewDialog::zoomIn()
+{
+    setZoom(zoom() * zoomStep);
+}
+
+void ReportPreviewDialog::zoomOut()
+{
+    setZoom(zoom() / zoomStep);
+}
+
+void ReportPreviewDialog::zoomActualSize()
+{
+    setZoom(1.0);
+}
+
+void ReportPreviewDialog::zoomWholePage()
+{
+    const QSize room = m_scrollArea->viewport()->size() - QSize(4, 4);
+    const QSizeF page = m_report.page.size * m_pageView->screenDotsPerMm();
+    setZoom(qMin(room.width() / page.width(), room.height() / page.height()));
+}
+
+void ReportPreviewDialog::setZoom(double zoom)
+{
+    m_pageView->setZoom(qBound(smallestZoom, zoom, largestZoom));
+}
+
+void ReportPreviewDialog::find()
+{
+    const std::optional<QString> text = askText(QStringLiteral("Trova"), QStringLiteral("Testo da cercare:"), m_searchText);
+    if (text)
+        findText(*text);
+}
+
+void ReportPreviewDialog::findNext()
+{
+    if (m_searchText.isEmpty()) {
+        find();
+        return;
+    }
+    PreparedReport::Position from{m_currentPage, 0};
+    if (m_found)
+        from = {m_found->page, m_found->primitive + 1};
+    searchFrom(from);
+}
+
+// A new search starts on the page shown and goes round to the first pages.
+bool ReportPreviewDialog::findText(const QString &text)
+{
+    m_searchText = text;
+    m_found.reset();
+    PreparedReport::Position found;
+    if (m_report.findText(text, {m_currentPage, 0}, &found) || m_report.findText(text, {0, 0}, &found)) {
+        showFound(found);
+        return true;
+    }
+    showMessage(QStringLiteral("Trova"), QStringLiteral("Testo non trovato: \"%1\".").arg(m_searchText));
+    return false;
+}
+
+bool ReportPreviewDialog::searchFrom(PreparedReport::Position from)
+{
+    PreparedReport::Position found;
+    if (!m_report.findText(m_searchText, from, &found)) {
+        showMessage(QStringLiteral("Trova"), QStringLiteral("Testo non trovato: \"%1\".").arg(m_searchText));
+        return false;
+    }
+    showFound(found);
+    return true;
+}
+
+void ReportPreviewDialog::showFound(PreparedReport::Position found)
+{
+    m_found = found;
+    m_currentPage = found.page;
+    showPage();
+    const QPoint centre = m_pageView->primitiveRect(found.primitive).center();
+    m_scrollArea->ensureVisible(centre.x(), centre.y());
+}
+
+void ReportPreviewDialog::showOutline(bool visible)
+{
+    m_outline->setVisible(visible);
+}
+
+void ReportPreviewDialog::pageSetup()
+{
+    guarded([this] { askPageSetup(m_printer); });
+}
+
+void ReportPreviewDialog::print()
+{
+    guarded([this] {
+        const bool toFile = m_printer.outputFormat() == QPrinter::PdfFormat;
+        if (toFile ? m_printer.outputFileName().isEmpty() : !m_printer.isValid()) {
+            showMessage(QStringLiteral("Stampa"), QStringLiteral("Nessuna stampante predefinita."));
+            return;
+        }
+        printTo(m_printer);
+    });
+}
+
+void ReportPreviewDialog::printTo(QPrinter &printer)
+{
+    printer.setFullPage(true);
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw ReportError(QStringLiteral("La stampante non è disponibile."));
+    const QRectF paper = printer.pageLayout().fullRectPixels(printer.resolution());
+    const double dotsPerMm = qMin(paper.width() / m_report.page.size.width(), paper.height() / m_report.page.size.height());
+    for (int page = 0; page < pageCount(); ++page) {
+        if (page > 0)
+            printer.newPage();
+        PagePainter::paint(painter, m_report.pages.at(page), m_report.page, dotsPerMm);
+    }
+    painter.end();
+}
+
+bool ReportPreviewDialog::exportTo(ExportFormat format)
+{
+    const FormatCaption &caption = captionOf(format);
+    const QString name = askSaveFileName(QStringLiteral("Esporta in %1").arg(QString::fromUtf8(caption.name)),
+                                         QString::fromUtf8(caption.filter));
+    if (name.isEmpty())
+        return false;
+    m_lastExport = format;
+    bool written = false;
+    guarded([&] {
+        const std::unique_ptr<ReportExporter> exporter = makeExporter(format);
+        QProgressDialog progress(QStringLiteral("Esportazione in corso..."), QString(), 0, qMax(1, pageCount()), this);
+        progress.setWindowModality(Qt::WindowModal);
+        progress.setMinimumDuration(500);
+        exporter->write(m_report, withSuffix(name, exporter->suffix()), [&progress](int done, int total) {
+            progress.setMaximum(total);
+            progress.setValue(done);
+        });
+        written = true;
+    });
+    return written;
+}
+
+void ReportPreviewDialog::quickExport()
+{
+    exportTo(m_lastExport);
+}
+
+void ReportPreviewDialog::saveReport()
+{
+    const QString name = askSaveFileName(QStringLiteral("Salva report preparato"), preparedReportFilter);
+    if (name.isEmpty())
+        return;
+    guarded([&] { PreparedReportFile::save(m_report, withSuffix(name, QStringLiteral("vmr"))); });
+}
+
+void ReportPreviewDialog::openReport()
+{
+    const QString name = askOpenFileName(QStringLiteral("Apri report preparato"), preparedReportFilter);
+    if (name.isEmpty())
+        return;
+    guarded([&] {
+        m_report = PreparedReportFile::load(name);
+        m_found.reset();
+        m_currentPage = 0;
+        setWindowTitle(QStringLiteral("Anteprima di stampa - %1").arg(m_report.title));
+        buildOutline();
+        showPage();
+    });
+}
+
+void ReportPreviewDialog::editHighlightedText()
+{
+    if (!m_found || m_found->page != m_currentPage) {
+        showMessage(QStringLiteral("Modifica"), QStringLiteral("Fare doppio clic sul testo da modificare."));
+        return;
+    }
+    editText(m_found->primitive);
+}
+
+void ReportPreviewDialog::editText(int primitiveIndex)
+{
+    guarded([&] {
+        const QList<PagePrimitive> &primitives = m_report.pages.value(m_currentPage).primitives;
+        if (primitiveIndex < 0 || primitiveIndex >= primitives.size() || primitives.at(primitiveIndex).kind != PrimitiveKind::Text)
+            return;
+        const std::optional<QString> text = askText(QStringLiteral("Modifica"), QStringLiteral("Testo:"), primitives.at(primitiveIndex).text);
+        if (!text)
+            return;
+        m_report.setPrimitiveText(m_currentPage, primitiveIndex, *text);
+        m_pageView->update();
+    });
+}
+
+void ReportPreviewDialog::guarded(const std::function<void()> &action)
+{
+    try {
+        action();
+    } catch (const ReportError &error) {
+        showMessage(QStringLiteral("Errore"), error.message());
+    } catch (const std::exception &error) {
+        showMessage(QStringLiteral("Errore"), QString::fromLocal8Bit(error.what()));
+    }
+}

@@ -1,0 +1,108 @@
+#include "ReportFixture.h"
+
+#include "platform/report/ReportEngine.h"
+
+#include <QDate>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace ReportFixture {
+
+QLocale italian()
+{
+    return QLocale(QLocale::Italian, QLocale::Italy);
+}
+
+ReportTemplate stockTemplate()
+{
+    return ReportTemplate::fromFile(QStringLiteral(":/templates/stock.report"));
+}
+
+std::unique_ptr<MemoryDataset> stockRows()
+{
+    const QStringList columns{"Region", "Shop", "ShopNotes", "Code", "Description", "Delivered", "Checked"};
+    return std::make_unique<MemoryDataset>(
+        QStringLiteral("rows"), columns,
+        QList<QVariantList>{
+            {"North", "Alpha", "Open on Sundays", "A-1", "Copper wire", QDate(2015, 12, 31), 1},
+            {"North", "Alpha", "Open on Sundays", "A-2", "Brass <fittings> & taps", QDate(2016, 1, 5), 0},
+            {"North", "Beta", QVariant(), "B-1", "Steel; galvanised", QVariant(), QVariant()},
+            {"South", "Gamma", "Verona depot", "G-1", "Tin plate", QDate(2016, 2, 29), 1},
+        });
+}
+
+std::unique_ptr<MemoryDataset> stockSuppliers()
+{
+    auto suppliers = std::make_unique<MemoryDataset>(
+        QStringLiteral("detail"), QStringList{"Shop", "Supplier"},
+        QList<QVariantList>{{"Alpha", "Acme"}, {"Gamma", "Corto"}, {"Alpha", "Brill"}});
+    suppliers->linkToMaster(QStringLiteral("shop"), QStringLiteral("SHOP"));
+    return suppliers;
+}
+
+PreparedReport preparedStock()
+{
+    const auto rows = stockRows();
+    const auto suppliers = stockSuppliers();
+    ReportEngine engine(italian());
+    engine.addDataset(rows.get());
+    engine.addDataset(suppliers.get());
+    return engine.prepare(stockTemplate());
+}
+
+ReportTemplate templateOf(const QStringList &lines)
+{
+    return ReportTemplate::fromText(lines.join(QLatin1Char('\n')), QStringLiteral("inline"));
+}
+
+QStringList pageTexts(const PreparedReport &report, int page)
+{
+    QStringList texts;
+    for (const PagePrimitive &primitive : report.pages.at(page).primitives) {
+        if (primitive.kind == PrimitiveKind::Text)
+            texts.append(primitive.text);
+    }
+    return texts;
+}
+
+PreparedReport::Position locate(const PreparedReport &report, const QString &text)
+{
+    for (int page = 0; page < report.pageCount(); ++page) {
+        const QList<PagePrimitive> &primitives = report.pages.at(page).primitives;
+        for (int index = 0; index < primitives.size(); ++index) {
+            if (primitives.at(index).kind == PrimitiveKind::Text && primitives.at(index).text == text)
+                return {page, index};
+        }
+    }
+    return {-1, -1};
+}
+
+const PagePrimitive &primitiveAt(const PreparedReport &report, PreparedReport::Position position)
+{
+    return report.pages.at(position.page).primitives.at(position.primitive);
+}
+
+QString sourcePath(const QString &relative)
+{
+    return QStringLiteral(REPORT_TEST_SOURCE_DIR "/") + relative;
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString runTool(const QString &program, const QStringList &arguments)
+{
+    if (QStandardPaths::findExecutable(program).isEmpty())
+        qFatal("%s is missing: install poppler-utils", qPrintable(program));
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+} // namespace ReportFixture

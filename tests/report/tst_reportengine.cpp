@@ -1,0 +1,389 @@
+#include "ReportFixture.h"
+
+#include "platform/report/ReportEngine.h"
+#include "platform/report/ReportError.h"
+#include "platform/report/TextBlock.h"
+
+#include <QDate>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QtTest>
+
+using namespace ReportFixture;
+
+namespace {
+
+PreparedReport prepare(const ReportTemplate &report, const QList<ReportDataset *> &datasets,
+                       const QLocale &locale = italian())
+{
+    ReportEngine engine(locale);
+    for (ReportDataset *dataset : datasets)
+        engine.addDataset(dataset);
+    return engine.prepare(report);
+}
+
+QStringList allTexts(const PreparedReport &report)
+{
+    QStringList texts;
+    for (int page = 0; page < report.pageCount(); ++page)
+        texts += pageTexts(report, page);
+    return texts;
+}
+
+QStringList bandNames(const PreparedReport &report)
+{
+    QStringList names;
+    for (const PreparedBand &band : report.bands)
+        names.append(band.name);
+    return names;
+}
+
+// A band list with one master-data band over "r" holding a text.
+QStringList rowTemplate(const QString &text, const QString &format = QString())
+{
+    QStringList lines{"band masterdata Rows", "  dataset = r", "  height = 5", "  text Value", "    rect = 0 0 190 5",
+                      "    text = " + text};
+    if (!format.isEmpty())
+        lines << "    format = " + format;
+    return lines;
+}
+
+QString numberedLines(int count)
+{
+    QStringList lines;
+    for (int line = 1; line <= count; ++line)
+        lines.append(QStringLiteral("Line %1").arg(line));
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+class TestReportEngine : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void noRowsPrintsTheTitleOnly();
+    void eachOuterGroupStartsANewPage();
+    void groupBandsFollowTheConditionChanges();
+    void stretchingTextGrowsItsBand_data();
+    void stretchingTextGrowsItsBand();
+    void bandThatDoesNotFit_data();
+    void bandThatDoesNotFit();
+    void checkBoxFollowsItsValue_data();
+    void checkBoxFollowsItsValue();
+    void subreportInAFooterListsTheDetailOfItsGroup();
+    void subreportInAMasterBandListsTheDetailOfEachRow();
+    void fieldValues_data();
+    void fieldValues();
+    void unknownNamesFail_data();
+    void unknownNamesFail();
+    void arialResolvesToAnInstalledFamily();
+};
+
+void TestReportEngine::noRowsPrintsTheTitleOnly()
+{
+    ReportTemplate report = stockTemplate();
+    report.setObjectText(QStringLiteral("Memo1"), QStringLiteral("Nothing to list"));
+    MemoryDataset rows(QStringLiteral("rows"), stockRows()->columnNames());
+    MemoryDataset suppliers(QStringLiteral("detail"), {"Shop", "Supplier"});
+
+    const PreparedReport prepared = prepare(report, {&rows, &suppliers});
+
+    QCOMPARE(prepared.pageCount(), 1);
+    QCOMPARE(allTexts(prepared), QStringList{"Nothing to list"});
+    QCOMPARE(bandNames(prepared), QStringList{"Title"});
+}
+
+void TestReportEngine::eachOuterGroupStartsANewPage()
+{
+    const PreparedReport prepared = preparedStock();
+
+    QCOMPARE(prepared.pageCount(), 2);
+    const QStringList first = pageTexts(prepared, 0);
+    const QStringList second = pageTexts(prepared, 1);
+    QVERIFY(first.contains("Stock by region") && first.contains("North") && first.contains("Alpha") && first.contains("Beta"));
+    QVERIFY(!first.contains("South"));
+    QCOMPARE(second.first(), QStringLiteral("Region:"));
+    QVERIFY(second.contains("South") && second.contains("Gamma") && second.contains("Corto"));
+
+    // The first group follows the title; the second starts at the top of its page.
+    QCOMPARE(primitiveAt(prepared, locate(prepared, "North")).rect.top(), 10.0 + 12.0);
+    QCOMPARE(primitiveAt(prepared, locate(prepared, "South")).rect.top(), 10.0);
+    QCOMPARE(prepared.outline().size(), 5);   // two regions, three shops
+}
+
+void TestReportEngine::groupBandsFollowTheConditionChanges()
+{
+    auto objectBand = [](const QString &kind, const QString &name, const QString &property, const QString &text) {
+        return QStringList{"band " + kind + " " + name, "  " + property, "  height = 5", "  text " + name + "Text",
+                           "    rect = 0 0 190 5", "    text = " + text};
+    };
+    const ReportTemplate report = templateOf(
+        objectBand("groupheader", "Outer", "condition = [r.\"a\"]", "Outer [r.\"a\"]")
+        + objectBand("groupheader", "Inner", "condition = [r.\"b\"]", "Inner [r.\"b\"]")
+        + objectBand("masterdata", "Rows", "dataset = r", "Row [r.\"n\"]")
+        + objectBand("groupfooter", "InnerEnd", "group = Inner", "End inner [r.\"b\"] after [r.\"n\"]")
+        + objectBand("groupfooter", "OuterEnd", "group = Outer", "End outer [r.\"a\"] after [r.\"n\"]"));
+    MemoryDataset rows(QStringLiteral("r"), {"a", "b", "n"},
+                       {{"A", "x", 1}, {"A", "x", 2}, {"A", "y", 3}, {"B", "y", 4}});
+
+    const PreparedReport prepared = prepare(report, {&rows});
+
+    const QStringList expected{"Outer A", "Inner x", "Row 1", "Row 2", "End inner x after 2",
+                               "Inner y", "Row 3", "End inner y after 3", "End outer A after 3",
+                               "Outer B", "Inner y", "Row 4", "End inner y after 4", "End outer B after 4"};
+    QCOMPARE(allTexts(prepared), expected);
+    QStringList outline;
+    for (const PreparedReport::OutlineEntry &entry : prepared.outline())
+        outline.append(QString::number(entry.level) + entry.text);
+    QCOMPARE(outline, (QStringList{"0A", "1x", "1y", "0B", "1y"}));
+}
+
+void TestReportEngine::stretchingTextGrowsItsBand_data()
+{
+    QTest::addColumn<bool>("bandStretches");
+    QTest::newRow("stretching band") << true;
+    QTest::newRow("fixed band") << false;
+}
+
+void TestReportEngine::stretchingTextGrowsItsBand()
+{
+    QFETCH(bool, bandStretches);
+    const ReportTemplate report = templateOf({
+        "band masterdata Rows", "  dataset = r", "  height = 12", bandStretches ? "  stretch = yes" : "  stretch = no",
+        "  text Label", "    rect = 0 0 30 5", "    text = Label",
+        "  text Long", "    rect = 30 0 100 5", "    stretch = yes", "    text = [r.\"long\"]",
+        "  text Beside", "    rect = 140 0 50 5", "    text = Beside",
+        "  text Below", "    rect = 30 6 100 5", "    text = Below",
+        "  text Aside", "    rect = 0 6 25 5", "    text = Aside",
+        "  line Foot", "    rect = 0 11.5 190 0",
+    });
+    const QString longText = QStringLiteral("words that wrap ").repeated(30).trimmed();
+    MemoryDataset rows(QStringLiteral("r"), {"long"}, {{longText}, {"short"}});
+
+    const PreparedReport prepared = prepare(report, {&rows});
+
+    const QList<PagePrimitive> &first = prepared.pages.at(0).primitives;   // Label, Long, Beside, Below, Aside, Foot
+    const double bandTop = 10.0;
+    const double growth = first.at(1).rect.height() - 5.0;
+    QCOMPARE(first.at(1).text, longText);
+    if (bandStretches)
+        QVERIFY2(growth > 5.0, "the long text did not grow");
+    else
+        QCOMPARE(growth, 0.0);
+    QCOMPARE(first.at(2).rect.top(), bandTop);                 // beside the grown text: stays
+    QCOMPARE(first.at(3).rect.top(), bandTop + 6.0 + growth);  // under it: moves down by the growth
+    QVERIFY(first.at(3).rect.top() >= first.at(1).rect.bottom());
+    QCOMPARE(first.at(4).rect.top(), bandTop + 6.0);           // under the label only: stays
+    QCOMPARE(first.at(5).rect.top(), bandTop + 11.5 + growth); // rule across the band: moves
+    QCOMPARE(prepared.bands.at(0).height, 12.0 + growth);
+    QCOMPARE(prepared.bands.at(0).objects.at(3).rect.top(), 6.0 + growth);
+    // The next row starts under the grown band.
+    QCOMPARE(prepared.pages.at(0).primitives.at(6).rect.top(), bandTop + 12.0 + growth);
+}
+
+void TestReportEngine::bandThatDoesNotFit_data()
+{
+    QTest::addColumn<bool>("maySplit");
+    QTest::addColumn<int>("lineCount");
+    QTest::addColumn<QList<int>>("piecePages");
+
+    // 200 mm of title leave 77 mm of the first page.
+    QTest::newRow("may split: continues on the next page") << true << 30 << QList<int>{0, 1};
+    QTest::newRow("may not split: moves whole to the next page") << false << 30 << QList<int>{1};
+    QTest::newRow("may not split, taller than a page: split all the same") << false << 100 << QList<int>{1, 2};
+}
+
+void TestReportEngine::bandThatDoesNotFit()
+{
+    QFETCH(bool, maySplit);
+    QFETCH(int, lineCount);
+    QFETCH(QList<int>, piecePages);
+    const ReportTemplate report = templateOf({
+        "band title Title", "  height = 200",
+        "  text Memo1", "    rect = 0 0 190 8", "    text = Title",
+        "band masterdata Rows", "  dataset = r", "  height = 6", "  stretch = yes", maySplit ? "  split = yes" : "  split = no",
+        "  text Long", "    rect = 0 1 190 5", "    stretch = yes", "    text = [r.\"long\"]",
+    });
+    const QString longText = numberedLines(lineCount);
+    MemoryDataset rows(QStringLiteral("r"), {"long"}, {{longText}});
+
+    const PreparedReport prepared = prepare(report, {&rows});
+
+    const double lineHeight = TextBlock(QStringLiteral("x"), ReportFont(), 190, TextAlignment::Left).lineHeightMm();
+    QList<int> pages;
+    QStringList pieces;
+    for (int page = 0; page < prepared.pageCount(); ++page) {
+        for (const PagePrimitive &primitive : prepared.pages.at(page).primitives) {
+            if (primitive.object != 0 || primitive.band != 1)
+                continue;
+            pages.append(page);
+            pieces.append(primitive.text);
+            QVERIFY2(primitive.rect.bottom() <= 287.0 + 1e-6 || !maySplit, "a piece runs past the bottom margin");
+            const int pieceLines = primitive.text.count(QLatin1Char('\n')) + (primitive.text.endsWith('\n') ? 0 : 1);
+            QVERIFY2(pieceLines * lineHeight <= primitive.rect.height() + 1e-6, "a piece has more lines than room");
+            if (page > pages.first())
+                QCOMPARE(primitive.rect.top(), 10.0);   // a continuation starts at the top of its page
+        }
+    }
+    QCOMPARE(pages, piecePages);
+    QCOMPARE(pieces.join(QString()), longText);   // split between lines, nothing lost or repeated
+    for (const QString &piece : std::as_const(pieces).mid(0, pieces.size() - 1))
+        QVERIFY2(piece.endsWith(QLatin1Char('\n')), "a piece ends inside a line");
+    QCOMPARE(prepared.bands.at(1).objects.at(0).text, longText);   // the band list keeps the whole text once
+    QCOMPARE(prepared.bands.at(1).page, piecePages.first());
+}
+
+void TestReportEngine::checkBoxFollowsItsValue_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<bool>("checked");
+
+    QTest::newRow("1") << QVariant(1) << true;
+    QTest::newRow("0") << QVariant(0) << false;
+    QTest::newRow("null") << QVariant() << false;
+    QTest::newRow("-1") << QVariant(-1) << true;
+    QTest::newRow("text 0") << QVariant("0") << false;
+    QTest::newRow("text 1") << QVariant("1") << true;
+    QTest::newRow("true") << QVariant(true) << true;
+    QTest::newRow("false") << QVariant(false) << false;
+}
+
+void TestReportEngine::checkBoxFollowsItsValue()
+{
+    QFETCH(QVariant, value);
+    QFETCH(bool, checked);
+    const ReportTemplate report = templateOf({
+        "band masterdata Rows", "  dataset = r", "  height = 5",
+        "  check Presente", "    rect = 180 0 5 5", "    value = [r.\"presente\"]",
+    });
+    MemoryDataset rows(QStringLiteral("r"), {"Presente"}, {{value}});
+
+    const PreparedReport prepared = prepare(report, {&rows});
+
+    const PagePrimitive &box = prepared.pages.at(0).primitives.at(0);
+    QCOMPARE(box.kind, PrimitiveKind::CheckBox);
+    QCOMPARE(box.checked, checked);
+    QCOMPARE(prepared.bands.at(0).objects.at(0).checked, checked);
+}
+
+void TestReportEngine::subreportInAFooterListsTheDetailOfItsGroup()
+{
+    const auto rows = stockRows();
+    const auto suppliers = stockSuppliers();
+    const PreparedReport prepared = prepare(stockTemplate(), {rows.get(), suppliers.get()});
+
+    const QStringList expected{"Title", "Region", "Shop", "Rows", "Rows", "ShopEnd", "SupplierRows", "SupplierRows",
+                               "Shop", "Rows", "ShopEnd",
+                               "Region", "Shop", "Rows", "ShopEnd", "SupplierRows"};
+    QCOMPARE(bandNames(prepared), expected);
+    QCOMPARE(prepared.bands.at(6).objects.at(0).text, QStringLiteral("Acme"));
+    QCOMPARE(prepared.bands.at(7).objects.at(0).text, QStringLiteral("Brill"));
+    QCOMPARE(prepared.bands.at(15).objects.at(0).text, QStringLiteral("Corto"));
+    QCOMPARE(prepared.bands.at(15).depth, 1);
+    QCOMPARE(suppliers->reopenCount(), 3);   // once for each shop
+    // Indented by the subreport: margin 10 + left 10.
+    QCOMPARE(primitiveAt(prepared, locate(prepared, "Acme")).rect.left(), 20.0);
+}
+
+void TestReportEngine::subreportInAMasterBandListsTheDetailOfEachRow()
+{
+    const ReportTemplate report = templateOf({
+        "band masterdata Masters", "  dataset = m", "  height = 5",
+        "  text Code", "    rect = 0 0 50 5", "    text = Master [m.\"code\"]",
+        "  band subreport Details",
+        "    band masterdata DetailRows", "      dataset = d", "      height = 5",
+        "      text Item", "        rect = 0 0 50 5", "        text = Detail [d.\"item\"]",
+    });
+    MemoryDataset masters(QStringLiteral("m"), {"code"}, {{"M1"}, {"M2"}, {"M3"}});
+    MemoryDataset details(QStringLiteral("d"), {"code", "item"}, {{"M3", "c"}, {"M1", "a"}, {"M1", "b"}});
+    details.linkToMaster(QStringLiteral("code"), QStringLiteral("code"));
+
+    const PreparedReport prepared = prepare(report, {&masters, &details});
+
+    QCOMPARE(allTexts(prepared), (QStringList{"Master M1", "Detail a", "Detail b", "Master M2", "Master M3", "Detail c"}));
+    QCOMPARE(details.reopenCount(), 3);
+}
+
+void TestReportEngine::fieldValues_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("printed");
+
+    const QLocale it = italian();
+    const QString field = QStringLiteral("[r.\"V\"]");
+    const QString dmy = QStringLiteral("dd/mm/yyyy");
+    QTest::newRow("null prints empty") << QVariant() << field << QString() << it << "";
+    QTest::newRow("null date prints empty") << QVariant() << field << dmy << it << "";
+    // A database driver gives NULL as a null value of the column's type.
+    QTest::newRow("typed null number prints empty") << QVariant(QMetaType::fromType<int>()) << field << QString() << it << "";
+    QTest::newRow("text") << QVariant("Rossi") << field << QString() << it << "Rossi";
+    QTest::newRow("column found without regard to case") << QVariant("x") << "[r.\"v\"] and [R.V]" << QString() << it << "x and x";
+    QTest::newRow("fixed text around fields") << QVariant(7) << "Id: [r.\"v\"] (fixed [text])" << QString() << it
+                                              << "Id: 7 (fixed [text])";
+    QTest::newRow("date dd/mm/yyyy") << QVariant(QDate(2015, 12, 31)) << field << dmy << it << "31/12/2015";
+    QTest::newRow("date with the locale's separator") << QVariant(QDate(2015, 12, 31)) << field << dmy
+                                                      << QLocale(QLocale::German, QLocale::Germany) << "31.12.2015";
+    QTest::newRow("day and month in two digits") << QVariant(QDate(2016, 1, 5)) << field << dmy << it << "05/01/2016";
+    QTest::newRow("short pattern") << QVariant(QDate(2016, 1, 5)) << field << "d/m/yy" << it << "5/1/16";
+    QTest::newRow("date time") << QVariant(QDateTime(QDate(2015, 12, 31), QTime(10, 20))) << field << dmy << it << "31/12/2015";
+    QTest::newRow("ISO date text") << QVariant("2015-12-31") << field << dmy << it << "31/12/2015";
+    QTest::newRow("ISO date-time text") << QVariant("2015-12-31 10:20:00") << field << dmy << it << "31/12/2015";
+    QTest::newRow("text that is no date") << QVariant("2015-12-31x") << field << dmy << it << "2015-12-31x";
+    QTest::newRow("decimal number") << QVariant(12.5) << field << QString() << it << "12,5";
+}
+
+void TestReportEngine::fieldValues()
+{
+    QFETCH(QVariant, value);
+    QFETCH(QString, text);
+    QFETCH(QString, format);
+    QFETCH(QLocale, locale);
+    QFETCH(QString, printed);
+    MemoryDataset rows(QStringLiteral("r"), {"v"}, {{value}});
+
+    const PreparedReport prepared = prepare(templateOf(rowTemplate(text, format)), {&rows}, locale);
+
+    QCOMPARE(prepared.pages.at(0).primitives.at(0).text, printed);
+    QCOMPARE(prepared.bands.at(0).objects.at(0).text, printed);
+}
+
+void TestReportEngine::unknownNamesFail_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("dataset") << "[nowhere.\"v\"]" << "The report has no dataset named nowhere";
+    QTest::newRow("column") << "[r.\"missing\"]" << "The dataset r has no column missing";
+}
+
+void TestReportEngine::unknownNamesFail()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    MemoryDataset rows(QStringLiteral("r"), {"v"}, {{1}});
+    try {
+        prepare(templateOf(rowTemplate(text)), {&rows});
+        QFAIL("the report was prepared");
+    } catch (const ReportError &error) {
+        QCOMPARE(error.message(), message);
+    }
+}
+
+void TestReportEngine::arialResolvesToAnInstalledFamily()
+{
+    const QString family = ReportFont::resolvedFamily(QStringLiteral("Arial"));
+    QVERIFY2(QFontDatabase::hasFamily(family), qPrintable(family));
+    if (!QFontDatabase::hasFamily(QStringLiteral("Arial")))
+        QCOMPARE(family, QStringLiteral("Liberation Sans"));
+    const ReportFont font{QStringLiteral("Arial"), 14, true, true};
+    const QFontInfo drawn(font.toReferenceFont());
+    QCOMPARE(drawn.family(), family);
+    QVERIFY(drawn.bold() && drawn.italic());
+}
+
+QTEST_MAIN(TestReportEngine)
+#include "tst_reportengine.moc"

@@ -1,0 +1,332 @@
+#include "ReportFixture.h"
+
+#include "platform/report/CsvExporter.h"
+#include "platform/report/ExportFormat.h"
+#include "platform/report/ImageExporter.h"
+#include "platform/report/PreparedReportFile.h"
+#include "platform/report/ReportError.h"
+#include "platform/report/RtfExporter.h"
+
+#include <QImageReader>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace ReportFixture;
+
+Q_DECLARE_METATYPE(ExportFormat)
+
+namespace {
+
+int darkPixels(const QImage &image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            count += qGray(image.pixel(x, y)) < 100 ? 1 : 0;
+    }
+    return count;
+}
+
+} // namespace
+
+class TestReportExport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void everyFormatReplacesTheFileAndTellsProgress_data();
+    void everyFormatReplacesTheFileAndTellsProgress();
+    void unwritableFileIsAnError_data();
+    void unwritableFileIsAnError();
+
+    void pdfHoldsTheTextOfEveryPage();
+    void imagesLoadOnePerPage_data();
+    void imagesLoadOnePerPage();
+    void htmlPutsEachBandOnItsPage();
+    void rtfIsADocumentNamingThisProgram();
+    void rtfEscapes_data();
+    void rtfEscapes();
+    void textOutputsMatchTheirGoldenFiles_data();
+    void textOutputsMatchTheirGoldenFiles();
+    void csvQuotesOnlyWhenNeeded_data();
+    void csvQuotesOnlyWhenNeeded();
+
+    void preparedReportSurvivesSaveAndLoad();
+    void loadRefusesOtherFiles_data();
+    void loadRefusesOtherFiles();
+
+private:
+    QString exported(ExportFormat format, const QString &name);
+
+    PreparedReport m_report;
+    QTemporaryDir m_folder;
+};
+
+void TestReportExport::initTestCase()
+{
+    QVERIFY(m_folder.isValid());
+    m_report = preparedStock();
+    QCOMPARE(m_report.pageCount(), 2);
+}
+
+QString TestReportExport::exported(ExportFormat format, const QString &name)
+{
+    const QString path = m_folder.filePath(name);
+    makeExporter(format)->write(m_report, path);
+    return path;
+}
+
+void TestReportExport::everyFormatReplacesTheFileAndTellsProgress_data()
+{
+    QTest::addColumn<ExportFormat>("format");
+    QTest::newRow("pdf") << ExportFormat::Pdf;
+    QTest::newRow("html") << ExportFormat::Html;
+    QTest::newRow("rtf") << ExportFormat::Rtf;
+    QTest::newRow("bmp") << ExportFormat::Bmp;
+    QTest::newRow("jpeg") << ExportFormat::Jpeg;
+    QTest::newRow("tiff") << ExportFormat::Tiff;
+    QTest::newRow("gif") << ExportFormat::Gif;
+    QTest::newRow("text") << ExportFormat::PlainText;
+    QTest::newRow("csv") << ExportFormat::Csv;
+}
+
+void TestReportExport::everyFormatReplacesTheFileAndTellsProgress()
+{
+    QFETCH(ExportFormat, format);
+    const auto exporter = makeExporter(format);
+    const QString path = m_folder.filePath(QStringLiteral("replaced.") + exporter->suffix());
+    {
+        QFile stale(path);
+        QVERIFY(stale.open(QIODevice::WriteOnly));
+        stale.write(QByteArray(100000, 's'));
+    }
+    QList<QPair<int, int>> steps;
+    exporter->write(m_report, path, [&](int done, int total) { steps.append({done, total}); });
+
+    const QByteArray written = readFile(path);
+    QVERIFY(!written.isEmpty());
+    QVERIFY2(!written.contains(QByteArray(100, 's')), "the old file was not replaced");
+    QVERIFY(!steps.isEmpty());
+    QCOMPARE(steps.last().first, steps.last().second);
+    for (int index = 1; index < steps.size(); ++index)
+        QVERIFY(steps.at(index).first > steps.at(index - 1).first);
+}
+
+void TestReportExport::unwritableFileIsAnError_data()
+{
+    everyFormatReplacesTheFileAndTellsProgress_data();
+}
+
+void TestReportExport::unwritableFileIsAnError()
+{
+    QFETCH(ExportFormat, format);
+    const QString path = m_folder.filePath(QStringLiteral("no/such/folder/report.out"));
+    QVERIFY_THROWS_EXCEPTION(ReportError, makeExporter(format)->write(m_report, path));
+}
+
+void TestReportExport::pdfHoldsTheTextOfEveryPage()
+{
+    const QString path = exported(ExportFormat::Pdf, QStringLiteral("stock.pdf"));
+
+    const QStringList pages = runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")})
+                                  .split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    QCOMPARE(pages.size(), 2);
+    for (const char *text : {"Stock by region", "North", "Alpha", "Copper wire", "31/12/2015", "Acme", "Brill", "Beta"})
+        QVERIFY2(pages.at(0).contains(QLatin1String(text)), text);
+    for (const char *text : {"South", "Gamma", "Verona depot", "29/02/2016", "Corto"})
+        QVERIFY2(pages.at(1).contains(QLatin1String(text)), text);
+
+    const QString info = runTool(QStringLiteral("pdfinfo"), {path});
+    for (const char *field : {"Creator", "Producer", "Author"}) {
+        const QRegularExpression line(QStringLiteral("^%1:\\s+Gestione Velmoriamento$").arg(QLatin1String(field)),
+                                      QRegularExpression::MultilineOption);
+        QVERIFY2(line.match(info).hasMatch(), qPrintable(info));
+    }
+    QVERIFY(info.contains(QRegularExpression(QStringLiteral("Title:\\s+Stock by region"))));
+    QVERIFY(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+595(\\.\\d+)? x 84[12](\\.\\d+)? pts \\(A4\\)"))));
+}
+
+void TestReportExport::imagesLoadOnePerPage_data()
+{
+    QTest::addColumn<ExportFormat>("format");
+    QTest::addColumn<QByteArray>("readerFormat");
+    QTest::newRow("bmp") << ExportFormat::Bmp << QByteArray("bmp");
+    QTest::newRow("jpeg") << ExportFormat::Jpeg << QByteArray("jpeg");
+    QTest::newRow("tiff") << ExportFormat::Tiff << QByteArray("tiff");
+    QTest::newRow("gif") << ExportFormat::Gif << QByteArray("gif");
+}
+
+void TestReportExport::imagesLoadOnePerPage()
+{
+    QFETCH(ExportFormat, format);
+    QFETCH(QByteArray, readerFormat);
+    const QString path = exported(format, QStringLiteral("stock.") + makeExporter(format)->suffix());
+
+    QList<QImage> pages;
+    for (int page = 0; page < m_report.pageCount(); ++page) {
+        QImageReader reader(ImageExporter::pageFileName(path, page));
+        QCOMPARE(reader.format(), readerFormat);   // found by its contents, not its name
+        const QImage image = reader.read();
+        QVERIFY2(!image.isNull(), qPrintable(reader.errorString()));
+        QCOMPARE(image.size(), QSize(794, 1123));   // A4 at 96 dots per inch
+        QVERIFY2(darkPixels(image) > 1000, "the page has no text");
+        pages.append(image);
+    }
+    QVERIFY(pages.at(0) != pages.at(1));
+    QVERIFY(!QFile::exists(ImageExporter::pageFileName(path, m_report.pageCount())));
+}
+
+void TestReportExport::htmlPutsEachBandOnItsPage()
+{
+    const QString html = QString::fromUtf8(readFile(exported(ExportFormat::Html, QStringLiteral("stock.html"))));
+
+    QVERIFY(html.startsWith(QLatin1String("<!DOCTYPE html>")));
+    QVERIFY(html.contains(QLatin1String("<meta name=\"generator\" content=\"Gestione Velmoriamento\">")));
+    const int secondPage = html.indexOf(QLatin1String("id=\"page2\""));
+    QVERIFY(html.indexOf(QLatin1String("id=\"page1\"")) >= 0 && secondPage > 0);
+    QVERIFY(html.indexOf(QLatin1String(">Brill<")) < secondPage);
+    QVERIFY(html.indexOf(QLatin1String(">Verona depot<")) > secondPage);
+    QVERIFY(html.contains(QLatin1String(">Brass &lt;fittings&gt; &amp; taps<")));
+    QCOMPARE(html.count(QLatin1String("<path d=")), 2);   // the two crossed boxes
+    QCOMPARE(html.count(QLatin1String("<div class=\"band\"")), m_report.bands.size());
+}
+
+void TestReportExport::rtfIsADocumentNamingThisProgram()
+{
+    const QByteArray rtf = readFile(exported(ExportFormat::Rtf, QStringLiteral("stock.rtf")));
+
+    QVERIFY(rtf.startsWith("{\\rtf1\\ansi"));
+    QVERIFY(rtf.contains("{\\author Gestione Velmoriamento}"));
+    QVERIFY(rtf.contains("{\\*\\generator Gestione Velmoriamento;}"));
+    QVERIFY(rtf.contains("{\\title Stock by region}"));
+    QCOMPARE(rtf.count("\\page\n"), 1);
+    QCOMPARE(rtf.count("\\u9746?"), 2);   // crossed boxes
+    QCOMPARE(rtf.count("\\u9744?"), 2);   // empty boxes
+    int depth = 0;
+    for (int index = 0; index < rtf.size(); ++index) {
+        if (rtf.at(index) == '\\')
+            ++index;   // an escaped brace does not count
+        else if (rtf.at(index) == '{')
+            ++depth;
+        else if (rtf.at(index) == '}' && --depth < 0)
+            QFAIL("a closing brace without its opening one");
+    }
+    QCOMPARE(depth, 0);
+}
+
+void TestReportExport::rtfEscapes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("escaped");
+    QTest::newRow("braces and backslash") << "a{b}\\c" << "a\\{b\\}\\\\c";
+    QTest::newRow("accented letter") << QString::fromUtf8("però") << "per\\u242?";
+    QTest::newRow("beyond Latin-1") << QString::fromUtf8("€") << "\\u8364?";
+    QTest::newRow("above 32767 as negative") << QString(QChar(0xFF21)) << "\\u-223?";
+    QTest::newRow("line break") << "one\ntwo" << "one\\line two";
+}
+
+void TestReportExport::rtfEscapes()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, escaped);
+    QCOMPARE(RtfExporter::escaped(text), escaped);
+}
+
+void TestReportExport::textOutputsMatchTheirGoldenFiles_data()
+{
+    QTest::addColumn<ExportFormat>("format");
+    QTest::addColumn<QString>("golden");
+    QTest::newRow("plain text") << ExportFormat::PlainText << "golden/stock.txt";
+    QTest::newRow("csv") << ExportFormat::Csv << "golden/stock.csv";
+}
+
+// On a difference the output is left in the test's folder to compare.
+void TestReportExport::textOutputsMatchTheirGoldenFiles()
+{
+    QFETCH(ExportFormat, format);
+    QFETCH(QString, golden);
+    const QString path = exported(format, QFileInfo(golden).fileName());
+    const QByteArray actual = readFile(path);
+    const QByteArray expected = readFile(sourcePath(golden));
+    QVERIFY(!expected.isEmpty());
+    if (actual != expected) {
+        m_folder.setAutoRemove(false);
+        QFAIL(qPrintable(QStringLiteral("%1 differs from %2").arg(path, sourcePath(golden))));
+    }
+    const QString text = QString::fromUtf8(actual);
+    QVERIFY2(!text.contains(QLatin1String("\n\n")) && !text.contains(QLatin1String("\r\n\r\n")), "an empty line");
+}
+
+void TestReportExport::csvQuotesOnlyWhenNeeded_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("plain") << "Copper wire" << "Copper wire";
+    QTest::newRow("comma needs nothing") << "a, b" << "a, b";
+    QTest::newRow("separator") << "Steel; galvanised" << "\"Steel; galvanised\"";
+    QTest::newRow("quote") << "6\" pipe" << "\"6\"\" pipe\"";
+    QTest::newRow("line break") << "one\ntwo" << "\"one\ntwo\"";
+}
+
+void TestReportExport::csvQuotesOnlyWhenNeeded()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, written);
+    QCOMPARE(CsvExporter::quoted(value), written);
+}
+
+void TestReportExport::preparedReportSurvivesSaveAndLoad()
+{
+    PreparedReport report = m_report;
+    report.setPrimitiveText(0, 0, QString::fromUtf8("Giacenze per zona — però \"quoted\"\n second line"));
+    report.bands[1].height = 0.1 + 0.2;   // not a short decimal
+    report.pages[1].primitives[0].rect.setWidth(1.0 / 3.0);
+    const QString path = m_folder.filePath(QStringLiteral("stock.vmr"));
+
+    PreparedReportFile::save(report, path);
+    const PreparedReport loaded = PreparedReportFile::load(path);
+
+    QCOMPARE(loaded.pageCount(), report.pageCount());
+    QCOMPARE(loaded.bands.size(), report.bands.size());
+    QVERIFY(loaded == report);
+    QVERIFY(loaded.bands.at(1).height == 0.1 + 0.2);   // to the last bit
+    QVERIFY(loaded.pages.at(1).primitives.at(0).rect.width() == 1.0 / 3.0);
+    QCOMPARE(PreparedReportFile::toJson(loaded), readFile(path));
+    QCOMPARE(loaded.bands.at(0).objects.at(0).text, report.pages.at(0).primitives.at(0).text);
+}
+
+void TestReportExport::loadRefusesOtherFiles_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<QString>("message");
+
+    QJsonObject valid = QJsonDocument::fromJson(PreparedReportFile::toJson(preparedStock())).object();
+    QJsonObject newer = valid;
+    newer.insert(QStringLiteral("version"), PreparedReportFile::currentVersion + 1);
+    QJsonObject other = valid;
+    other.insert(QStringLiteral("format"), QStringLiteral("spreadsheet"));
+    QJsonObject withoutBands = valid;
+    withoutBands.remove(QStringLiteral("bands"));
+
+    QTest::newRow("not JSON") << QByteArray("%PDF-1.4") << "Not a readable prepared report";
+    QTest::newRow("another format") << QJsonDocument(other).toJson() << "unknown format";
+    QTest::newRow("a newer version") << QJsonDocument(newer).toJson() << "version 2 is not known";
+    QTest::newRow("a part missing") << QJsonDocument(withoutBands).toJson() << "\"bands\" is missing";
+}
+
+void TestReportExport::loadRefusesOtherFiles()
+{
+    QFETCH(QByteArray, contents);
+    QFETCH(QString, message);
+    try {
+        PreparedReportFile::fromJson(contents);
+        QFAIL("the file was read");
+    } catch (const ReportError &error) {
+        QVERIFY2(error.message().contains(message), qPrintable(error.message()));
+    }
+}
+
+QTEST_MAIN(TestReportExport)
+#include "tst_reportexport.moc"

@@ -1,0 +1,340 @@
+#include "ReportFixture.h"
+
+#include "platform/report/PlainTextExporter.h"
+#include "platform/report/PreparedReportFile.h"
+#include "platform/report/ReportPageView.h"
+#include "platform/report/ReportPreviewDialog.h"
+#include "platform/report/ReportUnits.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QtTest>
+
+using namespace ReportFixture;
+
+Q_DECLARE_METATYPE(ExportFormat)
+
+// The preview is shown without its modal loop, and its questions are
+// answered from these queues.
+class TestReportPreview : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void opensOnTheFirstPageAtActualSize();
+    void navigatesWithinThePages();
+    void zooms();
+    void findGoesToThePageAndHighlights();
+    void findNextTellsWhenThereIsNoMore();
+    void doubleClickEditsTheText_data();
+    void doubleClickEditsTheText();
+    void outlineListsTheGroupsAndGoesToTheirPage();
+    void exportsEveryFormatFromItsMenu_data();
+    void exportsEveryFormatFromItsMenu();
+    void cancelledExportWritesNothing();
+    void quickExportRepeatsTheLastFormat();
+    void failedExportIsShownNotThrown();
+    void savesAndOpensAPreparedReport();
+    void printsEveryPage();
+    void printWithoutAPrinterSaysSo();
+    void pageSetupWorksOnThePrinterUsedForPrinting();
+
+private:
+    void trigger(const QString &actionName);
+    PreparedReport::Position positionOf(const QString &text) const;
+
+    std::unique_ptr<ReportPreviewDialog> m_preview;
+    std::unique_ptr<QTemporaryDir> m_folder;
+    QStringList m_fileNames;                  // answers to file questions
+    QList<std::optional<QString>> m_texts;    // answers to text questions
+    QStringList m_asked;                      // titles of the questions asked
+    QStringList m_textsShown;                 // texts proposed in text questions
+    QStringList m_messages;                   // "title: text" of messages shown
+};
+
+void TestReportPreview::init()
+{
+    m_folder = std::make_unique<QTemporaryDir>();
+    m_preview = std::make_unique<ReportPreviewDialog>(preparedStock());
+    m_fileNames.clear();
+    m_texts.clear();
+    m_asked.clear();
+    m_textsShown.clear();
+    m_messages.clear();
+    auto fileName = [this](const QString &title, const QString &) {
+        m_asked.append(title);
+        return m_fileNames.isEmpty() ? QString() : m_fileNames.takeFirst();
+    };
+    m_preview->askSaveFileName = fileName;
+    m_preview->askOpenFileName = fileName;
+    m_preview->askText = [this](const QString &title, const QString &, const QString &text) {
+        m_asked.append(title);
+        m_textsShown.append(text);
+        return m_texts.isEmpty() ? std::nullopt : m_texts.takeFirst();
+    };
+    m_preview->showMessage = [this](const QString &title, const QString &text) { m_messages.append(title + ": " + text); };
+    m_preview->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_preview.get()));
+}
+
+void TestReportPreview::cleanup()
+{
+    m_preview.reset();
+    m_folder.reset();
+}
+
+void TestReportPreview::trigger(const QString &actionName)
+{
+    QAction *action = m_preview->findChild<QAction *>(actionName);
+    QVERIFY2(action, qPrintable(actionName));
+    action->trigger();
+}
+
+PreparedReport::Position TestReportPreview::positionOf(const QString &text) const
+{
+    return locate(m_preview->report(), text);
+}
+
+void TestReportPreview::opensOnTheFirstPageAtActualSize()
+{
+    QVERIFY(m_preview->isModal());
+    QCOMPARE(m_preview->currentPage(), 0);
+    QCOMPARE(m_preview->pageCount(), 2);
+    QCOMPARE(m_preview->zoom(), 1.0);
+    const double dotsPerMm = ReportUnits::dotsPerMm(m_preview->pageView()->logicalDpiX());
+    QCOMPARE(m_preview->pageView()->width(), qRound(210 * dotsPerMm));
+    QCOMPARE(m_preview->findChild<QAction *>("actionPrint")->text(), QStringLiteral("Stampa"));
+    QCOMPARE(m_preview->findChild<QMenu *>("exportMenu")->actions().size(), 9);
+}
+
+void TestReportPreview::navigatesWithinThePages()
+{
+    auto *pageNumber = m_preview->findChild<QSpinBox *>("pageNumber");
+    trigger("actionNextPage");
+    QCOMPARE(m_preview->currentPage(), 1);
+    QCOMPARE(pageNumber->value(), 2);
+    trigger("actionNextPage");   // past the last page: stays
+    QCOMPARE(m_preview->currentPage(), 1);
+    trigger("actionPreviousPage");
+    QCOMPARE(m_preview->currentPage(), 0);
+    trigger("actionPreviousPage");
+    QCOMPARE(m_preview->currentPage(), 0);
+    trigger("actionLastPage");
+    QCOMPARE(m_preview->currentPage(), 1);
+    trigger("actionFirstPage");
+    QCOMPARE(m_preview->currentPage(), 0);
+    pageNumber->setValue(2);
+    QCOMPARE(m_preview->currentPage(), 1);
+}
+
+void TestReportPreview::zooms()
+{
+    ReportPageView *view = m_preview->pageView();
+    const double dotsPerMm = ReportUnits::dotsPerMm(view->logicalDpiX());
+    const int actualWidth = view->width();
+    trigger("actionZoomIn");
+    QCOMPARE(m_preview->zoom(), 1.25);
+    QCOMPARE(view->width(), qRound(210 * dotsPerMm * 1.25));
+    trigger("actionZoomOut");
+    trigger("actionZoomOut");
+    QCOMPARE(m_preview->zoom(), 0.8);
+    trigger("actionWholePage");
+    const QSize room = m_preview->findChild<QScrollArea *>()->viewport()->size();
+    QVERIFY(view->width() <= room.width() && view->height() <= room.height());
+    QVERIFY(view->width() == room.width() - 4 || view->height() == room.height() - 4);
+    trigger("actionActualSize");
+    QCOMPARE(view->width(), actualWidth);
+}
+
+void TestReportPreview::findGoesToThePageAndHighlights()
+{
+    QVERIFY(m_preview->findText(QStringLiteral("verona")));   // without regard to case
+    QCOMPARE(m_preview->currentPage(), 1);
+    QCOMPARE(m_preview->highlightedText(), positionOf("Verona depot").primitive);
+
+    m_texts = {QStringLiteral("ACME")};   // before the page shown: the search goes round
+    trigger("actionFind");
+    QCOMPARE(m_asked, QStringList{"Trova"});
+    QCOMPARE(m_preview->currentPage(), 0);
+    QCOMPARE(m_preview->highlightedText(), positionOf("Acme").primitive);
+}
+
+void TestReportPreview::findNextTellsWhenThereIsNoMore()
+{
+    QVERIFY(m_preview->findText(QStringLiteral("Shop:")));
+    const int first = m_preview->highlightedText();
+    trigger("actionFindNext");   // Beta's heading, same page
+    QCOMPARE(m_preview->currentPage(), 0);
+    QVERIFY(m_preview->highlightedText() > first);
+    trigger("actionFindNext");   // Gamma's, next page
+    QCOMPARE(m_preview->currentPage(), 1);
+    trigger("actionFindNext");
+    QCOMPARE(m_messages, QStringList{"Trova: Testo non trovato: \"Shop:\"."});
+    QCOMPARE(m_preview->currentPage(), 1);
+}
+
+void TestReportPreview::doubleClickEditsTheText_data()
+{
+    QTest::addColumn<std::optional<QString>>("answer");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("changed") << std::optional<QString>(QStringLiteral("Rame")) << "Rame";
+    QTest::newRow("cancelled") << std::optional<QString>() << "Copper wire";
+}
+
+void TestReportPreview::doubleClickEditsTheText()
+{
+    QFETCH(std::optional<QString>, answer);
+    QFETCH(QString, text);
+    const PreparedReport::Position position = positionOf("Copper wire");
+    m_texts = {answer};
+
+    ReportPageView *view = m_preview->pageView();
+    QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier, view->primitiveRect(position.primitive).center());
+
+    QCOMPARE(m_asked, QStringList{"Modifica"});
+    QCOMPARE(m_textsShown, QStringList{"Copper wire"});
+    const PagePrimitive &edited = primitiveAt(m_preview->report(), position);
+    QCOMPARE(edited.text, text);
+    QCOMPARE(m_preview->report().bands.at(edited.band).objects.at(edited.object).text, text);
+    QVERIFY(PlainTextExporter::lines(m_preview->report()).join('\n').contains(text));
+}
+
+void TestReportPreview::outlineListsTheGroupsAndGoesToTheirPage()
+{
+    QTreeWidget *outline = m_preview->outlineView();
+    QVERIFY(outline->isVisible());
+    QCOMPARE(outline->topLevelItemCount(), 2);
+    QTreeWidgetItem *north = outline->topLevelItem(0);
+    QCOMPARE(north->text(0), QStringLiteral("Region North"));
+    QCOMPARE(north->childCount(), 2);
+    QCOMPARE(north->child(1)->text(0), QStringLiteral("Beta"));
+    QTreeWidgetItem *gamma = outline->topLevelItem(1)->child(0);
+    QCOMPARE(gamma->text(0), QStringLiteral("Gamma"));
+
+    QTest::mouseClick(outline->viewport(), Qt::LeftButton, Qt::NoModifier, outline->visualItemRect(gamma).center());
+    QCOMPARE(m_preview->currentPage(), 1);
+    QTest::mouseClick(outline->viewport(), Qt::LeftButton, Qt::NoModifier, outline->visualItemRect(north).center());
+    QCOMPARE(m_preview->currentPage(), 0);
+
+    trigger("actionOutline");
+    QVERIFY(!outline->isVisible());
+}
+
+void TestReportPreview::exportsEveryFormatFromItsMenu_data()
+{
+    QTest::addColumn<int>("menuIndex");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("suffix");
+    const QStringList titles{"PDF", "HTML", "RTF", "BMP", "JPEG", "TIFF", "GIF", "testo semplice", "CSV"};
+    const QStringList suffixes{"pdf", "html", "rtf", "bmp", "jpg", "tif", "gif", "txt", "csv"};
+    for (int index = 0; index < titles.size(); ++index)
+        QTest::newRow(qPrintable(suffixes.at(index))) << index << "Esporta in " + titles.at(index) << suffixes.at(index);
+}
+
+void TestReportPreview::exportsEveryFormatFromItsMenu()
+{
+    QFETCH(int, menuIndex);
+    QFETCH(QString, title);
+    QFETCH(QString, suffix);
+    m_fileNames = {m_folder->filePath("stock")};   // the suffix is added
+
+    m_preview->findChild<QMenu *>("exportMenu")->actions().at(menuIndex)->trigger();
+
+    QCOMPARE(m_asked, QStringList{title});
+    QCOMPARE(m_messages, QStringList());
+    const QFileInfo written(m_folder->filePath("stock." + suffix));
+    QVERIFY2(written.exists() && written.size() > 0, qPrintable(written.filePath()));
+}
+
+void TestReportPreview::cancelledExportWritesNothing()
+{
+    QVERIFY(!m_preview->exportTo(ExportFormat::Pdf));
+    QCOMPARE(m_asked.size(), 1);
+    QVERIFY(QDir(m_folder->path()).isEmpty());
+}
+
+void TestReportPreview::quickExportRepeatsTheLastFormat()
+{
+    m_fileNames = {m_folder->filePath("first.pdf")};
+    trigger("actionQuickExport");   // PDF until another format is used
+    m_fileNames = {m_folder->filePath("second.csv"), m_folder->filePath("third.csv")};
+    QVERIFY(m_preview->exportTo(ExportFormat::Csv));
+    trigger("actionQuickExport");
+    QCOMPARE(m_asked, (QStringList{"Esporta in PDF", "Esporta in CSV", "Esporta in CSV"}));
+    QVERIFY(readFile(m_folder->filePath("first.pdf")).startsWith("%PDF"));
+    QCOMPARE(readFile(m_folder->filePath("third.csv")), readFile(m_folder->filePath("second.csv")));
+}
+
+void TestReportPreview::failedExportIsShownNotThrown()
+{
+    m_fileNames = {m_folder->filePath("no/such/folder/stock.pdf")};
+    QVERIFY(!m_preview->exportTo(ExportFormat::Pdf));
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY2(m_messages.first().startsWith("Errore: "), qPrintable(m_messages.first()));
+}
+
+void TestReportPreview::savesAndOpensAPreparedReport()
+{
+    const PreparedReport original = m_preview->report();
+    m_fileNames = {m_folder->filePath("saved")};
+    trigger("actionSave");
+    const QString saved = m_folder->filePath("saved.vmr");
+    QVERIFY(QFile::exists(saved));
+
+    m_texts = {QStringLiteral("changed after saving")};
+    m_preview->editText(positionOf("Stock by region").primitive);
+    trigger("actionLastPage");
+    m_fileNames = {saved};
+    trigger("actionOpen");
+
+    QCOMPARE(m_asked, (QStringList{"Salva report preparato", "Modifica", "Apri report preparato"}));
+    QVERIFY(m_preview->report() == original);
+    QCOMPARE(m_preview->currentPage(), 0);
+    QCOMPARE(m_preview->outlineView()->topLevelItemCount(), 2);
+}
+
+void TestReportPreview::printsEveryPage()
+{
+    const QString path = m_folder->filePath("printed.pdf");
+    m_preview->printer().setOutputFormat(QPrinter::PdfFormat);
+    m_preview->printer().setOutputFileName(path);
+
+    trigger("actionPrint");
+
+    QCOMPARE(m_messages, QStringList());
+    const QStringList pages = runTool("pdftotext", {path, "-"}).split('\f', Qt::SkipEmptyParts);
+    QCOMPARE(pages.size(), 2);
+    QVERIFY(pages.at(0).contains("Copper wire"));
+    QVERIFY(pages.at(1).contains("Verona depot"));
+}
+
+void TestReportPreview::printWithoutAPrinterSaysSo()
+{
+    m_preview->printer().setOutputFormat(QPrinter::PdfFormat);
+    m_preview->printer().setOutputFileName(QString());
+    trigger("actionPrint");
+    QCOMPARE(m_messages, QStringList{"Stampa: Nessuna stampante predefinita."});
+}
+
+void TestReportPreview::pageSetupWorksOnThePrinterUsedForPrinting()
+{
+    QPrinter *asked = nullptr;
+    m_preview->askPageSetup = [&](QPrinter &printer) {
+        asked = &printer;
+        printer.setPageOrientation(QPageLayout::Landscape);
+        return true;
+    };
+    trigger("actionPageSetup");
+    QCOMPARE(asked, &m_preview->printer());
+    QCOMPARE(m_preview->printer().pageLayout().orientation(), QPageLayout::Landscape);
+}
+
+QTEST_MAIN(TestReportPreview)
+#include "tst_reportpreview.moc"

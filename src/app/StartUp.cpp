@@ -7,6 +7,7 @@
 #include "catalogue/TFormSelezioneMansione.h"
 #include "data/TFormDS.h"
 #include "people/TFormSelezionePersona.h"
+#include "people/TFormValutazione.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QApplication>
@@ -26,6 +27,7 @@ void createForms()
     FormDS = new TFormDS;
     FormSelezionaConoscenza = new TFormSelezionaConoscenza(qApp);
     FormSelezioneMansione = new TFormSelezioneMansione(qApp);
+    FormValutazione = new TFormValutazione(qApp);
     FormSelezionePersona = new TFormSelezionePersona(qApp);
     FormInfo = new TFormInfo(qApp);
 }
@@ -77,9 +79,12 @@ void shutDown()
     FormPrincipale = nullptr;
     delete FormInfo;
     FormInfo = nullptr;
-    // The pickers' queries run on the connection: they go before it.
+    // The pickers' and the evaluation dialog's queries run on the
+    // connection: they go before it.
     delete FormSelezionePersona;
     FormSelezionePersona = nullptr;
+    delete FormValutazione;
+    FormValutazione = nullptr;
     delete FormSelezioneMansione;
     FormSelezioneMansione = nullptr;
     delete FormSelezionaConoscenza;

@@ -17,6 +17,7 @@
 #include "platform/ui/TForm.h"
 #include "catalogue/TFormConoscenze.h"
 #include "catalogue/TFormGruppiConoscenze.h"
+#include "catalogue/TFormMansioni.h"
 #include "people/TFormPersone.h"
 
 #include <QMdiSubWindow>
@@ -111,6 +112,7 @@ void TFormPrincipale::bindMenu()
         {ui->Persone1, 1, &TFormPrincipale::Persone1Click},
         {ui->Conoscenze1, 2, &TFormPrincipale::Conoscenze1Click},
         {ui->Gruppi1, 5, &TFormPrincipale::Gruppi1Click},
+        {ui->Mansioni1, 4, &TFormPrincipale::Mansioni1Click},
     };
     for (const auto &c : commands) {
         if (c.image >= 0)
@@ -122,7 +124,7 @@ void TFormPrincipale::bindMenu()
     {
         QAction *action;
         int image;
-    } pending[] = {{ui->Mansioni1, 4}, {ui->Corsi1, 3}, {ui->StampeGlobali1, 6}};
+    } pending[] = {{ui->Corsi1, 3}, {ui->StampeGlobali1, 6}};
     // Commands whose windows are not part of this build yet stay disabled.
     for (const auto &p : pending) {
         p.action->setIcon(menuImage(p.image));
@@ -197,6 +199,16 @@ bool TFormPrincipale::ListaGruppi()
 void TFormPrincipale::Gruppi1Click()
 {
     ListaGruppi();
+}
+
+bool TFormPrincipale::ListaMansioni()
+{
+    return openListOnce(QStringLiteral("FormMansioni"), [this] { return new TFormMansioni(this); });
+}
+
+void TFormPrincipale::Mansioni1Click()
+{
+    ListaMansioni();
 }
 
 

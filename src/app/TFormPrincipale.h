@@ -62,6 +62,8 @@ public:
     // The knowledge list and the knowledge groups, in the same way.
     bool ListaConoscenze();
     bool ListaGruppi();
+    // The job-role list, in the same way.
+    bool ListaMansioni();
 
 public slots:
     void Info1Click();
@@ -70,6 +72,7 @@ public slots:
     void Persone1Click();
     void Conoscenze1Click();
     void Gruppi1Click();
+    void Mansioni1Click();
 
 protected:
     void showEvent(QShowEvent *event) override;

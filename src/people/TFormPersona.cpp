@@ -2,10 +2,13 @@
 
 #include "ui_TFormPersona.h"
 
+#include "catalogue/TFormSelezioneMansione.h"
 #include "data/TFormDS.h"
+#include "people/TFormValutazione.h"
 #include "platform/db/TADOQuery.h"
 #include "platform/db/TADOTable.h"
 #include "platform/db/TDataSource.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/TAdvDBDateTimePicker.h"
 #include "platform/ui/TDBAdvEdit.h"
 #include "platform/ui/TDBAdvGrid.h"
@@ -13,6 +16,7 @@
 #include "platform/ui/TDBCheckBox.h"
 #include "platform/ui/TDBComboBox.h"
 #include "platform/ui/TPageControl.h"
+#include "records/LinkRows.h"
 
 #include <QCoreApplication>
 #include <QTabBar>
@@ -125,6 +129,9 @@ TFormPersona::TFormPersona(QObject *AOwner, const QString &idPersona, bool bNuov
         QStringLiteral("AND conoscenzepersone.idpers =:idpers"),
     });
     DSConoscenzePersone = newSource(this, QStringLiteral("DSConoscenzePersone"), ADOQryConoscenzePersone);
+    // An evaluation changes the row's values: the grid finds it again by its
+    // item after the re-read.
+    ADOQryConoscenzePersone->setKeyFields({QStringLiteral("idconosc")});
 
     ADOQryLavoriPersone = newQuery(this, QStringLiteral("ADOQryLavoriPersone"), {
         QStringLiteral("SELECT lavori.* FROM  lavori WHERE  lavori.idpers =:idpers"),
@@ -309,6 +316,15 @@ void TFormPersona::bindButtons()
     connect(ui->BtnAnnulla, &QPushButton::clicked, this, [this] { guarded([this] { BtnAnnullaClick(); }); });
     ui->BtnOk->setDefault(true);
     setCancelButton(ui->BtnAnnulla);
+
+    connect(ui->BtnAggiungiMansione, &QPushButton::clicked, this,
+            [this] { guarded([this] { BtnAggiungiMansioneClick(); }); });
+    connect(ui->BtnEliminaMansione, &QPushButton::clicked, this,
+            [this] { guarded([this] { BtnEliminaMansioneClick(); }); });
+    connect(ui->BtnValutazione, &QPushButton::clicked, this, [this] { guarded([this] { BtnValutazioneClick(); }); });
+    connect(ui->GridC, &TDBAdvGrid::dblClick, this, [this] { guarded([this] { GridCDblClick(); }); });
+    // The course window is not part of this build yet: "&Vedi Corso" stays
+    // disabled in the layout and a double-click on a course does nothing.
 }
 
 void TFormPersona::setNewRowValues()
@@ -319,4 +335,39 @@ void TFormPersona::setNewRowValues()
 void TFormPersona::afterFirstPost()
 {
     FormDS->AggiungiConoscenzePersona(code());
+}
+
+void TFormPersona::BtnAggiungiMansioneClick()
+{
+    Dialogs::showModal(FormSelezioneMansione);
+    if (!IdMansioniSelezionateList.isEmpty())
+        AggiungiMansionePersona(ui->EditIdPersona->text(), IdMansioniSelezionateList);
+}
+
+void TFormPersona::AggiungiMansionePersona(const QString &idpersona, const QStringList &idmansione)
+{
+    addLinkRows({ADOTabMansioniPersone, QStringLiteral("idpers"), QStringLiteral("idmansione"),
+                 QStringLiteral("Mansione "), ADOQryMansioniPersone},
+                idpersona, idmansione);
+}
+
+void TFormPersona::BtnEliminaMansioneClick()
+{
+    removeLinkRow({QStringLiteral("Togliere la mansione selezionata dalla persona?"),
+                   QStringLiteral("mansionipersone"), QStringLiteral("idpers"), QStringLiteral("idmansione"),
+                   ADOQryMansioniPersone, ADOQryElim},
+                  ui->EditIdPersona->text());
+}
+
+void TFormPersona::BtnValutazioneClick()
+{
+    // A person without knowledge rows has nothing to evaluate, and the
+    // dialog must not be left to make up a row without codes.
+    if (!ADOQryConoscenzePersone->active() || ADOQryConoscenzePersone->isEmpty())
+        return;
+    FormValutazione->evaluate(ADOQryConoscenzePersone->fieldByName(QStringLiteral("idpers")).asString(),
+                              ADOQryConoscenzePersone->fieldByName(QStringLiteral("idconosc")).asString(),
+                              ADOTabPersone->fieldByName(QStringLiteral("cognome")).asString(),
+                              ADOTabPersone->fieldByName(QStringLiteral("nome")).asString());
+    ADOQryConoscenzePersone->reread();
 }

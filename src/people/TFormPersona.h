@@ -30,6 +30,21 @@ public:
     // The person's code: given when opened, or typed and confirmed.
     QString Fidpersona() const { return code(); }
 
+    // Links each chosen job role to the person; a role the person holds
+    // already is named in a message and the others are still stored. The
+    // codes come whole from the picker, so a code holding "," is linked as
+    // it is.
+    void AggiungiMansionePersona(const QString &idpersona, const QStringList &idmansione);
+
+    void BtnAggiungiMansioneClick();
+    // Takes away the role of the grid's current row only, however many rows
+    // are selected.
+    void BtnEliminaMansioneClick();
+    // Evaluates the knowledge item of the grid's current row; with no row
+    // there is nothing to evaluate.
+    void BtnValutazioneClick();
+    void GridCDblClick() { BtnValutazioneClick(); }
+
     TADOTable *ADOTabPersone;
     TDataSource *DSPersone;
     TADOQuery *ADOQryMansioniPersone;

@@ -1,0 +1,171 @@
+#include "TFormMansione.h"
+
+#include "ui_TFormMansione.h"
+
+#include "TFormSelezionaConoscenza.h"
+#include "data/TFormDS.h"
+#include "people/TFormPersona.h"
+#include "platform/db/TADOQuery.h"
+#include "platform/db/TADOTable.h"
+#include "platform/db/TDataSource.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/TDBAdvGrid.h"
+#include "records/Frame.h"
+#include "records/LinkRows.h"
+
+#include <QStyle>
+
+namespace {
+
+enum Page { DatiMansione, ConoscenzeMansione, PersoneMansione };
+
+RecordWindowSpec roleRecordSettings()
+{
+    RecordWindowSpec settings;
+    settings.newCaption = QStringLiteral("Inserimento Nuova Mansione");
+    settings.captionOf = [](TDataSet &table) {
+        return QStringLiteral("Scheda Mansione: ") + table.fieldByName(QStringLiteral("idmansione")).asString();
+    };
+    settings.missingCodeMessage = QStringLiteral("Necessario inserire un id per la mansione");
+    settings.keyField = QStringLiteral("idmansione");
+    settings.listWindowName = QStringLiteral("FormMansioni");
+    settings.listQueryName = QStringLiteral("ADOQryMansioni");
+    settings.keepNewCaptionAfterFirstPost = true;
+    settings.pagesShownForExisting = {ConoscenzeMansione, PersoneMansione};
+    // A role just stored has no holders yet: people get their roles in the
+    // person window, so that page waits for the role to be opened again.
+    settings.pagesShownAfterFirstPost = {ConoscenzeMansione};
+    settings.frontPageAfterFirstPost = ConoscenzeMansione;
+    return settings;
+}
+
+template <class DataSet>
+DataSet *newDataSet(QObject *owner, const QString &name)
+{
+    auto *dataSet = new DataSet(owner);
+    dataSet->setObjectName(name);
+    dataSet->setConnection(FormDS->ADOCon);
+    return dataSet;
+}
+
+TADOQuery *newQuery(QObject *owner, const QString &name, const QStringList &lines)
+{
+    auto *query = newDataSet<TADOQuery>(owner, name);
+    if (!lines.isEmpty())
+        query->setSql(lines);
+    return query;
+}
+
+TADOTable *newTable(QObject *owner, const QString &name, const QString &table)
+{
+    auto *dataSet = newDataSet<TADOTable>(owner, name);
+    dataSet->setTableName(table);
+    return dataSet;
+}
+
+TDataSource *newSource(QObject *owner, const QString &name, TDataSet *dataSet)
+{
+    auto *source = new TDataSource(owner, dataSet);
+    source->setObjectName(name);
+    return source;
+}
+
+} // namespace
+
+TFormMansione::TFormMansione(QObject *AOwner, const QString &idMansione, bool bNuovo)
+    : RecordWindow(AOwner, QStringLiteral("FormMansione"), roleRecordSettings()), ui(new Ui::TFormMansione)
+{
+    ui->setupUi(this);
+
+    ADOTabMansioni = newTable(this, QStringLiteral("ADOTabMansioni"), QStringLiteral("mansioni"));
+    DSMansioni = newSource(this, QStringLiteral("DSMansioni"), ADOTabMansioni);
+    ADOQryMansioniConoscenze = newQuery(this, QStringLiteral("ADOQryMansioniConoscenze"), {
+        QStringLiteral("select conoscenze.* from mansioniconoscenze inner join conoscenze "),
+        QStringLiteral("where mansioniconoscenze.idconosc = conoscenze.idconosc "),
+        QStringLiteral("AND mansioniconoscenze.idmansione =:idmans"),
+    });
+    DSMansioniConoscenze = newSource(this, QStringLiteral("DSMansioniConoscenze"), ADOQryMansioniConoscenze);
+    ADOTabConoscenzaMansione = newTable(this, QStringLiteral("ADOTabConoscenzaMansione"),
+                                        QStringLiteral("mansioniconoscenze"));
+    ADOQryElim = newQuery(this, QStringLiteral("ADOQryElim"), {});
+    ADOQryPersoneMansione = newQuery(this, QStringLiteral("ADOQryPersoneMansione"), {
+        QStringLiteral("SELECT Persone.idpers, Persone.Cognome, Persone.Nome FROM MansioniPersone "),
+        QStringLiteral("INNER JOIN Persone on (MansioniPersone.idpers=Persone.idpers)"),
+        QStringLiteral("WHERE idmansione =:idmansione"),
+        QStringLiteral("ORDER BY Cognome, Nome"),
+    });
+    DSPersoneMansione = newSource(this, QStringLiteral("DSPersoneMansione"), ADOQryPersoneMansione);
+
+    for (TDBAdvEdit *edit : {ui->EditIdMansione, ui->EditDescrizioneMansione})
+        edit->setDataSource(DSMansioni);
+    for (TDBAdvMemo *memo : {ui->MemoObiettivi, ui->MemoResponsabilità, ui->MemoCompiti})
+        memo->setDataSource(DSMansioni);
+    ui->DBAdvGrid1->setDataSource(DSMansioniConoscenze);
+    ui->GridM->setDataSource(DSPersoneMansione);
+
+    ui->BtnOk->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    ui->BtnAnnulla->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    ui->BtnOk->setDefault(true);
+    setCancelButton(ui->BtnAnnulla);
+    connect(ui->BtnOk, &QPushButton::clicked, this, [this] { guarded([this] { BtnOkClick(); }); });
+    connect(ui->BtnAnnulla, &QPushButton::clicked, this, [this] { guarded([this] { BtnAnnullaClick(); }); });
+    connect(ui->BtnAggiungiConoscenza, &QPushButton::clicked, this,
+            [this] { guarded([this] { BtnAggiungiConoscenzaClick(); }); });
+    connect(ui->BtnEliminaConoscenza, &QPushButton::clicked, this,
+            [this] { guarded([this] { BtnEliminaConoscenzaClick(); }); });
+    connect(ui->BtnVisualizzaPersona, &QPushButton::clicked, this,
+            [this] { guarded([this] { BtnVisualizzaPersonaClick(); }); });
+    connect(ui->GridM, &TDBAdvGrid::dblClick, this, [this] { guarded([this] { GridMDblClick(); }); });
+
+    m_mainTable = ADOTabMansioni;
+    m_keyEdit = ui->EditIdMansione;
+    m_pages = ui->PC;
+    m_detailQueries = {ADOQryMansioniConoscenze, ADOQryPersoneMansione};
+    m_detailQueriesAfterFirstPost = {ADOQryMansioniConoscenze};
+    m_datasetsClosedOnClose = {ADOQryMansioniConoscenze, ADOQryPersoneMansione};
+
+    openRecord(idMansione, bNuovo);
+}
+
+TFormMansione::~TFormMansione() = default;
+
+void TFormMansione::BtnAggiungiConoscenzaClick()
+{
+    Dialogs::showModal(FormSelezionaConoscenza);
+    if (!IdConoscenzeSelezionateList.isEmpty())
+        AggiungiConoscenzaMansione(ui->EditIdMansione->text(), IdConoscenzeSelezionateList);
+}
+
+void TFormMansione::AggiungiConoscenzaMansione(const QString &idmansione, const QStringList &idconosc)
+{
+    addLinkRows({ADOTabConoscenzaMansione, QStringLiteral("idmansione"), QStringLiteral("idconosc"),
+                 QStringLiteral("Conoscenza "), ADOQryMansioniConoscenze},
+                idmansione, idconosc);
+}
+
+void TFormMansione::BtnEliminaConoscenzaClick()
+{
+    removeLinkRow({QStringLiteral("Eliminare la conoscenza selezionata dalla mansione?"),
+                   QStringLiteral("mansioniconoscenze"), QStringLiteral("idmansione"), QStringLiteral("idconosc"),
+                   ADOQryMansioniConoscenze, ADOQryElim},
+                  ui->EditIdMansione->text());
+}
+
+void TFormMansione::BtnVisualizzaPersonaClick()
+{
+    try {
+        // Without a holder there is nobody to open.
+        if (!ADOQryPersoneMansione->active() || ADOQryPersoneMansione->isEmpty())
+            return;
+        const QString idpers = ADOQryPersoneMansione->fieldByName(QStringLiteral("idpers")).asString();
+        const QString caption = QStringLiteral("Scheda : ") + idpers + QLatin1Char(' ')
+            + ADOQryPersoneMansione->fieldByName(QStringLiteral("Cognome")).asString() + QLatin1Char(' ')
+            + ADOQryPersoneMansione->fieldByName(QStringLiteral("Nome")).asString();
+        if (FormDS->IsMdiChildAlreadyOpened(mainFrame(), QStringLiteral("FormPersona"), caption))
+            return;
+        // Owned by this window, so it closes with it.
+        (new TFormPersona(this, idpers, false))->Show();
+    } catch (...) {
+        // A person window that cannot be opened is dropped without a message.
+    }
+}

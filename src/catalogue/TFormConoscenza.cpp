@@ -1,5 +1,7 @@
 #include "TFormConoscenza.h"
 
+#include "records/Components.h"
+
 #include "ui_TFormConoscenza.h"
 
 #include "data/TFormDS.h"
@@ -21,15 +23,6 @@ RecordWindowSpec knowledgeRecordSettings()
     settings.listQueryName = QStringLiteral("ADOQryConoscenze");
     settings.closeAfterFirstPost = true;
     return settings;
-}
-
-TADOTable *newTable(QObject *owner, const QString &name, const QString &table)
-{
-    auto *dataset = new TADOTable(owner);
-    dataset->setObjectName(name);
-    dataset->setConnection(FormDS->ADOCon);
-    dataset->setTableName(table);
-    return dataset;
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "TFormConoscenze.h"
 
+#include "records/Components.h"
+
 #include "ui_TFormConoscenze.h"
 
 #include "TFormConoscenza.h"
@@ -32,15 +34,6 @@ ListWindowSpec knowledgeListSettings()
         QStringLiteral("DELETE FROM CORSICONOSCENZE WHERE IDCONOSC='"),
     };
     return settings;
-}
-
-TADOQuery *newQuery(QObject *owner, const QString &name, const QStringList &lines)
-{
-    auto *query = new TADOQuery(owner);
-    query->setObjectName(name);
-    query->setConnection(FormDS->ADOCon);
-    query->setSql(lines);
-    return query;
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "platform/db/TDataSource.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/TDBAdvGrid.h"
+#include "records/Components.h"
 #include "records/Frame.h"
 #include "records/LinkRows.h"
 
@@ -37,37 +38,6 @@ RecordWindowSpec roleRecordSettings()
     settings.pagesShownAfterFirstPost = {ConoscenzeMansione};
     settings.frontPageAfterFirstPost = ConoscenzeMansione;
     return settings;
-}
-
-template <class DataSet>
-DataSet *newDataSet(QObject *owner, const QString &name)
-{
-    auto *dataSet = new DataSet(owner);
-    dataSet->setObjectName(name);
-    dataSet->setConnection(FormDS->ADOCon);
-    return dataSet;
-}
-
-TADOQuery *newQuery(QObject *owner, const QString &name, const QStringList &lines)
-{
-    auto *query = newDataSet<TADOQuery>(owner, name);
-    if (!lines.isEmpty())
-        query->setSql(lines);
-    return query;
-}
-
-TADOTable *newTable(QObject *owner, const QString &name, const QString &table)
-{
-    auto *dataSet = newDataSet<TADOTable>(owner, name);
-    dataSet->setTableName(table);
-    return dataSet;
-}
-
-TDataSource *newSource(QObject *owner, const QString &name, TDataSet *dataSet)
-{
-    auto *source = new TDataSource(owner, dataSet);
-    source->setObjectName(name);
-    return source;
 }
 
 } // namespace

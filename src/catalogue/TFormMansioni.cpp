@@ -1,5 +1,7 @@
 #include "TFormMansioni.h"
 
+#include "records/Components.h"
+
 #include "ui_TFormMansioni.h"
 
 #include "TFormMansione.h"
@@ -31,15 +33,6 @@ ListWindowSpec roleListSettings()
         QStringLiteral("DELETE FROM MANSIONICONOSCENZE WHERE IDMANSIONE='"),
     };
     return settings;
-}
-
-TADOQuery *newQuery(QObject *owner, const QString &name, const QStringList &lines)
-{
-    auto *query = new TADOQuery(owner);
-    query->setObjectName(name);
-    query->setConnection(FormDS->ADOCon);
-    query->setSql(lines);
-    return query;
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "platform/ui/TDBCheckBox.h"
 #include "platform/ui/TDBComboBox.h"
 #include "platform/ui/TPageControl.h"
+#include "records/Components.h"
 #include "records/LinkRows.h"
 
 #include <QCoreApplication>
@@ -49,37 +50,6 @@ RecordWindowSpec personWindowSetup()
     setup.pagesShownAfterFirstPost = {Mansioni, Conoscenze, Lavori, Esperienze, Istruzione, Supervisori, Sottoposti};
     setup.frontPageAfterFirstPost = Mansioni;
     return setup;
-}
-
-template <class DataSet>
-DataSet *newDataSet(QObject *owner, const QString &name)
-{
-    auto *dataSet = new DataSet(owner);
-    dataSet->setObjectName(name);
-    dataSet->setConnection(FormDS->ADOCon);
-    return dataSet;
-}
-
-TADOQuery *newQuery(QObject *owner, const QString &name, const QStringList &lines)
-{
-    auto *query = newDataSet<TADOQuery>(owner, name);
-    if (!lines.isEmpty())
-        query->setSql(lines);
-    return query;
-}
-
-TADOTable *newTable(QObject *owner, const QString &name, const QString &table)
-{
-    auto *dataSet = newDataSet<TADOTable>(owner, name);
-    dataSet->setTableName(table);
-    return dataSet;
-}
-
-TDataSource *newSource(QObject *owner, const QString &name, TDataSet *dataSet)
-{
-    auto *source = new TDataSource(owner, dataSet);
-    source->setObjectName(name);
-    return source;
 }
 
 GridColumn column(const QString &field, const QString &header = QString(), int width = -1,

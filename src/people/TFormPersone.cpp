@@ -1,5 +1,7 @@
 #include "TFormPersone.h"
 
+#include "records/Components.h"
+
 #include "ui_TFormPersone.h"
 
 #include "TFormPersona.h"
@@ -41,16 +43,6 @@ ListWindowSpec peopleListSetup()
         QStringLiteral("DELETE FROM SOTTOPOSTI WHERE IDPERS='"),
     };
     return setup;
-}
-
-TADOQuery *newQuery(QObject *owner, const QString &name, const QStringList &lines)
-{
-    auto *query = new TADOQuery(owner);
-    query->setObjectName(name);
-    query->setConnection(FormDS->ADOCon);
-    if (!lines.isEmpty())
-        query->setSql(lines);
-    return query;
 }
 
 } // namespace

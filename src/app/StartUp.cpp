@@ -9,6 +9,9 @@
 #include "people/TFormSelezionePersona.h"
 #include "people/TFormValutazione.h"
 #include "platform/ui/Dialogs.h"
+#include "reports/TFormSelezioneStampaConoscenze.h"
+#include "reports/TFormSelezioneStampaCorsi.h"
+#include "reports/TFormStampe.h"
 
 #include <QApplication>
 #include <QFile>
@@ -29,7 +32,10 @@ void createForms()
     FormSelezioneMansione = new TFormSelezioneMansione(qApp);
     FormValutazione = new TFormValutazione(qApp);
     FormSelezionePersona = new TFormSelezionePersona(qApp);
+    FormStampe = new TFormStampe(qApp);
     FormInfo = new TFormInfo(qApp);
+    FormSelezioneStampaCorsi = new TFormSelezioneStampaCorsi(qApp);
+    FormSelezioneStampaConoscenze = new TFormSelezioneStampaConoscenze(qApp);
 }
 
 } // namespace
@@ -77,8 +83,16 @@ void shutDown()
     // their close handlers, while the connection is still there.
     delete FormPrincipale;
     FormPrincipale = nullptr;
+    delete FormSelezioneStampaConoscenze;
+    FormSelezioneStampaConoscenze = nullptr;
+    delete FormSelezioneStampaCorsi;
+    FormSelezioneStampaCorsi = nullptr;
     delete FormInfo;
     FormInfo = nullptr;
+    // The report queries and the table of course states run on the
+    // connection too.
+    delete FormStampe;
+    FormStampe = nullptr;
     // The pickers' and the evaluation dialog's queries run on the
     // connection: they go before it.
     delete FormSelezionePersona;

@@ -19,6 +19,7 @@
 #include "catalogue/TFormGruppiConoscenze.h"
 #include "catalogue/TFormMansioni.h"
 #include "people/TFormPersone.h"
+#include "reports/TFormStampeGlobali.h"
 
 #include <QMdiSubWindow>
 #include <QShowEvent>
@@ -113,6 +114,7 @@ void TFormPrincipale::bindMenu()
         {ui->Conoscenze1, 2, &TFormPrincipale::Conoscenze1Click},
         {ui->Gruppi1, 5, &TFormPrincipale::Gruppi1Click},
         {ui->Mansioni1, 4, &TFormPrincipale::Mansioni1Click},
+        {ui->StampeGlobali1, 6, &TFormPrincipale::StampeGlobali1Click},
     };
     for (const auto &c : commands) {
         if (c.image >= 0)
@@ -124,7 +126,7 @@ void TFormPrincipale::bindMenu()
     {
         QAction *action;
         int image;
-    } pending[] = {{ui->Corsi1, 3}, {ui->StampeGlobali1, 6}};
+    } pending[] = {{ui->Corsi1, 3}};
     // Commands whose windows are not part of this build yet stay disabled.
     for (const auto &p : pending) {
         p.action->setIcon(menuImage(p.image));
@@ -209,6 +211,11 @@ bool TFormPrincipale::ListaMansioni()
 void TFormPrincipale::Mansioni1Click()
 {
     ListaMansioni();
+}
+
+void TFormPrincipale::StampeGlobali1Click()
+{
+    openListOnce(QStringLiteral("FormStampeGlobali"), [this] { return new TFormStampeGlobali(this); });
 }
 
 

@@ -73,6 +73,7 @@ public slots:
     void Conoscenze1Click();
     void Gruppi1Click();
     void Mansioni1Click();
+    void StampeGlobali1Click();
 
 protected:
     void showEvent(QShowEvent *event) override;

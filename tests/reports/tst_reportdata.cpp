@@ -1,0 +1,531 @@
+// The six reports over a small database: what each prints (against reviewed
+// golden files), page breaks, stretching and splitting, check boxes, the
+// course report's subreport and filters, expiry dates, and the exports.
+//
+// VELMORIA_REGENERATE_GOLDEN=1 rewrites the golden files instead of
+// comparing; review them by eye before keeping them.
+#include "ReportsData.h"
+
+#include "platform/db/DatabaseError.h"
+#include "platform/db/TADOQuery.h"
+#include "platform/report/ExportFormat.h"
+#include "platform/report/ImageExporter.h"
+
+#include <QImageReader>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+using namespace ReportsData;
+
+Q_DECLARE_METATYPE(ExportFormat)
+
+namespace {
+
+QString goldenPath(const QString &name)
+{
+    return QStringLiteral(VELMORIA_SOURCE_DIR "/tests/reports/golden/") + name;
+}
+
+QString readText(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+QString runTool(const QString &program, const QStringList &arguments)
+{
+    if (QStandardPaths::findExecutable(program).isEmpty())
+        qFatal("%s is missing: install poppler-utils", qPrintable(program));
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(30000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+} // namespace
+
+class TestReportData : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+
+    void reportsMatchTheirGoldenFiles_data();
+    void reportsMatchTheirGoldenFiles();
+    void groupsOnNewPagesGiveOnePerPage_data();
+    void groupsOnNewPagesGiveOnePerPage();
+    void longTextStretchesItsBandAndSplitsAcrossPages();
+    void checkBoxIsCrossedOnlyForPresence();
+    void missingKnowledgeFollowsThePresenceFlag();
+    void courseReportPrintsParticipantsThenItsKnowledge();
+    void courseFilters_data();
+    void courseFilters();
+    void expiryWithoutDateMeansFirstJanuary2051_data();
+    void expiryWithoutDateMeansFirstJanuary2051();
+    void sharedTemplateGetsItsOwnTitleBack();
+    void emptyResultPreviewsTheTitleOnly();
+    void failureReachesTheCallerAndNoPreviewShows();
+    void everyExportIsReadableByItsReader_data();
+    void everyExportIsReadableByItsReader();
+    void previewSpeaksThroughTheProgramBoxes();
+
+private:
+    Shown run(const QString &report);
+
+    AppFixture *m_app = nullptr;
+    QTemporaryDir m_folder;
+};
+
+void TestReportData::initTestCase()
+{
+    Q_INIT_RESOURCE(velmoria);
+    // The golden files hold Italian dates.
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    m_app = new AppFixture;
+    QVERIFY2(m_app->isValid(), qPrintable(m_app->db.error()));
+    createReportForms();
+    QVERIFY(m_folder.isValid());
+}
+
+void TestReportData::cleanupTestCase()
+{
+    freeReportForms();
+    delete m_app;
+}
+
+void TestReportData::init()
+{
+    seed(*m_app);
+    m_app->dialogs.clear();
+}
+
+// The reports by a short name, with the arguments the tests use.
+Shown TestReportData::run(const QString &report)
+{
+    const QDate endOf2015(2015, 12, 31);
+    const std::map<QString, std::function<void()>> commands = {
+        {"missing", [] { FormStampe->StampaPersoneSenzaConoscenzaRichiesta(); }},
+        {"roles", [] { FormStampe->StampaPersoneMansioniConoscenze(QString()); }},
+        {"roles of P02", [] { FormStampe->StampaPersoneMansioniConoscenze(QStringLiteral("P02")); }},
+        {"job roles", [] { FormStampe->StampaMansioniConoscenze(QString()); }},
+        {"knowledge", [] { FormStampe->StampaConoscenze(); }},
+        {"courses", [] { FormStampe->StampaCorsi({}, {}, {}, {}, {}, {}, {}, {}); }},
+        {"expiring by role", [=] { FormStampe->StampaConoscenzeMansioniInScadenza(endOf2015); }},
+        {"expiring by person", [=] { FormStampe->StampaPersoneConoscenzeInScadenza(endOf2015); }},
+    };
+    return runReport(*m_app, commands.at(report));
+}
+
+void TestReportData::reportsMatchTheirGoldenFiles_data()
+{
+    QTest::addColumn<QString>("report");
+    QTest::addColumn<QString>("golden");
+    QTest::newRow("people lacking required knowledge") << "missing" << "missing-knowledge.txt";
+    QTest::newRow("people with roles and knowledge") << "roles" << "people-roles-knowledge.txt";
+    QTest::newRow("one person's roles and knowledge") << "roles of P02" << "person-roles-knowledge.txt";
+    QTest::newRow("job roles and knowledge") << "job roles" << "roles-knowledge.txt";
+    QTest::newRow("knowledge catalogue") << "knowledge" << "knowledge.txt";
+    QTest::newRow("courses") << "courses" << "courses.txt";
+    QTest::newRow("expiring by role") << "expiring by role" << "expiring-by-role.txt";
+    QTest::newRow("expiring by person") << "expiring by person" << "expiring-by-person.txt";
+}
+
+void TestReportData::reportsMatchTheirGoldenFiles()
+{
+    QFETCH(QString, report);
+    QFETCH(QString, golden);
+    const Shown shown = run(report);
+    QVERIFY(shown.shown);
+    for (TADOQuery *query : FormStampe->findChildren<TADOQuery *>())
+        QVERIFY2(!query->active(), qPrintable(query->objectName() + " stayed open after the preview"));
+
+    const QString actual = bandList(shown.report);
+    const QString path = goldenPath(golden);
+    if (qEnvironmentVariableIntValue("VELMORIA_REGENERATE_GOLDEN")) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(actual.toUtf8());
+        qWarning("rewrote %s", qPrintable(path));
+        return;
+    }
+    const QStringList expectedLines = readText(path).split(QLatin1Char('\n'));
+    const QStringList actualLines = actual.split(QLatin1Char('\n'));
+    QVERIFY2(expectedLines.size() > 1, qPrintable("no golden file " + path));
+    for (int line = 0; line < qMax(expectedLines.size(), actualLines.size()); ++line) {
+        QVERIFY2(actualLines.value(line) == expectedLines.value(line),
+                 qPrintable(QStringLiteral("%1 line %2:\n  expected: %3\n  actual:   %4")
+                                .arg(golden).arg(line + 1).arg(expectedLines.value(line), actualLines.value(line))));
+    }
+}
+
+void TestReportData::groupsOnNewPagesGiveOnePerPage_data()
+{
+    QTest::addColumn<QString>("report");
+    QTest::addColumn<QString>("header");
+    QTest::addColumn<QStringList>("groups");   // the first object's text of each header, page by page
+    QTest::newRow("people with roles") << "roles" << "GroupHeaderPersona" << QStringList{"Rossi", "Bianchi"};
+    QTest::newRow("expiring by person") << "expiring by person" << "GroupHeaderPersona" << QStringList{"Rossi", "Bianchi"};
+    QTest::newRow("job roles") << "job roles" << "GroupHeaderMansione" << QStringList{"M1", "M2"};
+    QTest::newRow("courses") << "courses" << "GroupHeaderCorso" << QStringList{"Sicurezza in cantiere", "Carrelli elevatori"};
+}
+
+void TestReportData::groupsOnNewPagesGiveOnePerPage()
+{
+    QFETCH(QString, report);
+    QFETCH(QString, header);
+    QFETCH(QStringList, groups);
+    const PreparedReport prepared = run(report).report;
+    QCOMPARE(prepared.pageCount(), groups.size());
+    const QList<PreparedBand> headers = bandsOf(prepared, BandKind::GroupHeader, header);
+    QCOMPARE(headers.size(), groups.size());
+    for (int index = 0; index < groups.size(); ++index) {
+        QCOMPARE(headers.at(index).page, index);
+        QVERIFY2(headers.at(index).objects.at(1).text == groups.at(index), qPrintable(headers.at(index).objects.at(1).text));
+    }
+    // The first group follows the title on the first page; every band of a
+    // group stays on that group's page.
+    QCOMPARE(prepared.bands.first().kind, BandKind::Title);
+    QCOMPARE(prepared.bands.first().page, 0);
+    int page = 0;
+    for (const PreparedBand &band : prepared.bands) {
+        if (band.kind == BandKind::GroupHeader && band.name == header)
+            page = band.page;
+        QCOMPARE(band.page, page);
+    }
+}
+
+// A note far longer than what is left of the page: the item's band grows,
+// the group under the note moves down, and the band goes on on the next
+// page from where the first one ended.
+void TestReportData::longTextStretchesItsBandAndSplitsAcrossPages()
+{
+    QStringList lines;
+    for (int line = 1; line <= 70; ++line)
+        lines << QStringLiteral("Riga %1 della nota").arg(line);
+    m_app->exec(QStringLiteral("INSERT INTO conoscenze VALUES ('K4', 'Lunga', '%1', 'Gruppo finale')").arg(lines.join('\n')));
+
+    const PreparedReport report = run(QStringLiteral("knowledge")).report;
+    QCOMPARE(report.pageCount(), 2);
+    const PreparedBand band = bandsOf(report, BandKind::MasterData).last();
+    QCOMPARE(textOf(band, "IdConosc"), QString("K4"));
+    QCOMPARE(band.page, 0);
+    QCOMPARE(textOf(band, "NoteConoscenza"), lines.join('\n'));   // whole in the band list
+    QVERIFY(band.height > 70 * 4.0);
+
+    // On the pages: the first lines at the foot of page 1, the rest at the
+    // top of page 2, each line printed once.
+    QStringList printed[2];
+    QRectF noteOnPage2;
+    QRectF groupOnPage2;
+    for (int page = 0; page < 2; ++page) {
+        for (const PagePrimitive &p : report.pages.at(page).primitives) {
+            if (p.text.startsWith(QLatin1String("Riga "))) {
+                printed[page] << p.text.split('\n', Qt::SkipEmptyParts);   // the first page's part ends with a line break
+                if (page == 1)
+                    noteOnPage2 = p.rect;
+            }
+            if (p.text == QLatin1String("Gruppo finale")) {
+                QCOMPARE(page, 1);
+                groupOnPage2 = p.rect;
+            }
+        }
+    }
+    QVERIFY(!printed[0].isEmpty() && !printed[1].isEmpty());
+    QCOMPARE(printed[0].first(), lines.first());
+    QCOMPARE(printed[1].last(), lines.last());
+    QCOMPARE(printed[0] + printed[1], lines);
+    QCOMPARE(noteOnPage2.top(), 10.0);   // at the top margin
+    QVERIFY(groupOnPage2.top() >= noteOnPage2.bottom() - 0.01);
+    QVERIFY(groupOnPage2.bottom() < 287.0);
+}
+
+// Rossi's K1 is present (1), his K2 absent (0), Bianchi's K3 has no flag.
+void TestReportData::checkBoxIsCrossedOnlyForPresence()
+{
+    const PreparedReport report = run(QStringLiteral("roles")).report;
+    QMap<QString, QString> boxes;   // person/role/item -> mark
+    QString person;
+    QString role;
+    for (const PreparedBand &band : report.bands) {
+        if (band.name == QLatin1String("GroupHeaderPersona"))
+            person = textOf(band, "Cognome");
+        else if (band.name == QLatin1String("GroupHeaderMansione"))
+            role = textOf(band, "IdMansione");
+        else if (band.kind == BandKind::MasterData)
+            boxes.insert(person + '/' + role + '/' + textOf(band, "IdConosc"), band.objects.last().checked ? "X" : "");
+    }
+    QCOMPARE(boxes.value("Rossi/M1/K1", "?"), QString("X"));
+    QCOMPARE(boxes.value("Rossi/M2/K2", "?"), QString(""));
+    QCOMPARE(boxes.value("Bianchi/M1/K3", "?"), QString(""));
+    QCOMPARE(boxes.value("Bianchi/M2/K3", "?"), QString(""));   // an item of two roles under each
+    QCOMPARE(boxes.value("Bianchi/M2/K2", "?"), QString("X"));
+    QCOMPARE(boxes.size(), 8);
+}
+
+void TestReportData::missingKnowledgeFollowsThePresenceFlag()
+{
+    auto missing = [this] {
+        QStringList rows;
+        QString person;
+        for (const PreparedBand &band : run(QStringLiteral("missing")).report.bands) {
+            if (band.name == QLatin1String("GroupHeaderPersona"))
+                person = textOf(band, "Cognome");
+            else if (band.kind == BandKind::MasterData)
+                rows << person + ' ' + textOf(band, "IdConosc");
+        }
+        return rows;
+    };
+    QCOMPARE(missing(), (QStringList{"Rossi K3", "Rossi K2", "Rossi K3", "Bianchi K1"}));
+    m_app->exec("UPDATE conoscenzepersone SET presente = 1 WHERE idpers = 'P01' AND idconosc = 'K3'");
+    QCOMPARE(missing(), (QStringList{"Rossi K2", "Bianchi K1"}));
+    // Neri lacks everything but is not active.
+    m_app->exec("UPDATE persone SET attivo = 1 WHERE idpers = 'P03'");
+    QCOMPARE(missing(), (QStringList{"Rossi K2", "Bianchi K1", "Neri K1", "Neri K3"}));
+}
+
+void TestReportData::courseReportPrintsParticipantsThenItsKnowledge()
+{
+    const PreparedReport report = run(QStringLiteral("courses")).report;
+    QStringList bands;
+    for (const PreparedBand &band : report.bands) {
+        if (band.page == 0 && band.kind != BandKind::Title)
+            bands << band.name + ':' + band.objects.value(band.kind == BandKind::GroupHeader ? 1 : 0).text;
+    }
+    QCOMPARE(bands.first(), QString("GroupHeaderCorso:Sicurezza in cantiere"));
+    QCOMPARE(bands.filter(QRegularExpression("^GroupHeaderCorso:")).size(), 1);
+    QCOMPARE(bands.mid(1, 3).size(), 3);
+    QStringList participants = bands.mid(1, 3);
+    participants.sort();   // the query does not order the participants
+    QCOMPARE(participants, (QStringList{"MasterData1:Neri", "MasterData1:Rossi", "MasterData1:Verdi"}));
+    QCOMPARE(bands.mid(4), (QStringList{"GroupFooterCorso:Elenco Conoscenze Coinvolte nel corso:",
+                                        "MasterDataConoscenze:K1", "MasterDataConoscenze:K3"}));
+    // The second course reads its own knowledge.
+    const QList<PreparedBand> detail = bandsOf(report, BandKind::MasterData, "MasterDataConoscenze");
+    QCOMPARE(detail.size(), 3);
+    QCOMPARE(detail.last().page, 1);
+    QCOMPARE(textOf(detail.last(), "IdConosc"), QString("K2"));
+    QCOMPARE(detail.last().depth, 1);
+}
+
+void TestReportData::courseFilters_data()
+{
+    QTest::addColumn<QDate>("plannedFrom");
+    QTest::addColumn<QDate>("plannedTo");
+    QTest::addColumn<QDate>("actualFrom");
+    QTest::addColumn<QDate>("actualTo");
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("course");
+    QTest::addColumn<QStringList>("printed");
+    const QDate none;
+    const QStringList both{"C1", "C2"};
+    QTest::newRow("nothing set") << none << none << none << none << "" << "" << "" << both;
+    QTest::newRow("type in small letters, inside") << none << none << none << none << "" << "sul" << "" << QStringList{"C1"};
+    QTest::newRow("type matched to the end") << none << none << none << none << "" << "lavoro" << "" << QStringList{"C1"};
+    QTest::newRow("type not found") << none << none << none << none << "" << "chimica" << "" << QStringList{};
+    QTest::newRow("state exactly") << none << none << none << none << "Pianificato" << "" << "" << QStringList{"C2"};
+    QTest::newRow("state is not a part") << none << none << none << none << "Pianif" << "" << "" << QStringList{};
+    QTest::newRow("planned from, after C1") << QDate(2015, 3, 2) << none << none << none << "" << "" << "" << QStringList{"C2"};
+    QTest::newRow("planned to, on C1's day") << none << QDate(2015, 3, 1) << none << none << "" << "" << "" << QStringList{"C1"};
+    QTest::newRow("planned to, beyond 2060") << none << QDate(2070, 1, 1) << none << none << "" << "" << "" << QStringList{"C1", "C2", "C5"};
+    QTest::newRow("planned from after planned to") << QDate(2016, 1, 1) << QDate(2015, 1, 1) << none << none << "" << "" << "" << QStringList{};
+    QTest::newRow("actual from, on C2's day") << none << none << QDate(2016, 5, 3) << none << "" << "" << "" << QStringList{"C2"};
+    QTest::newRow("actual to, the day before C1") << none << none << none << QDate(2015, 3, 4) << "" << "" << "" << QStringList{};
+    QTest::newRow("actual from after actual to") << none << none << QDate(2016, 6, 1) << QDate(2015, 1, 1) << "" << "" << "" << QStringList{};
+    QTest::newRow("one course by code") << none << none << none << none << "" << "" << "C2" << QStringList{"C2"};
+}
+
+void TestReportData::courseFilters()
+{
+    QFETCH(QDate, plannedFrom);
+    QFETCH(QDate, plannedTo);
+    QFETCH(QDate, actualFrom);
+    QFETCH(QDate, actualTo);
+    QFETCH(QString, state);
+    QFETCH(QString, type);
+    QFETCH(QString, course);
+    QFETCH(QStringList, printed);
+    const Shown shown = runReport(*m_app, [&] {
+        FormStampe->StampaCorsi(course, plannedFrom, plannedTo, actualFrom, actualTo, state, type, QString());
+    });
+    QVERIFY(shown.shown);
+    QCOMPARE(coursesOf(shown.report), printed);
+}
+
+void TestReportData::expiryWithoutDateMeansFirstJanuary2051_data()
+{
+    QTest::addColumn<bool>("byRole");
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("verdi");   // Verdi's item expires in 2020
+    QTest::newRow("by role, no date") << true << QDate() << "Persone con conoscenze per mansione in scadenza al 01/01/2051" << "";
+    QTest::newRow("by person, no date") << false << QDate() << "Persone con conoscenze in scadenza al 01/01/2051" << "K3";
+    QTest::newRow("by person, day 0") << false << QDate(1899, 12, 30) << "Persone con conoscenze in scadenza al 01/01/2051" << "K3";
+    QTest::newRow("by person, before day 0") << false << QDate(1850, 1, 1) << "Persone con conoscenze in scadenza al 01/01/2051" << "K3";
+    QTest::newRow("by person, a day") << false << QDate(2019, 12, 31) << "Persone con conoscenze in scadenza al 31/12/2019" << "-";
+}
+
+void TestReportData::expiryWithoutDateMeansFirstJanuary2051()
+{
+    QFETCH(bool, byRole);
+    QFETCH(QDate, date);
+    QFETCH(QString, title);
+    QFETCH(QString, verdi);
+    const PreparedReport report = runReport(*m_app, [&] {
+        if (byRole)
+            FormStampe->StampaConoscenzeMansioniInScadenza(date);
+        else
+            FormStampe->StampaPersoneConoscenzeInScadenza(date);
+    }).report;
+    QCOMPARE(titleOf(report), title);
+    QString verdiItems = QStringLiteral("-");
+    QString person;
+    for (const PreparedBand &band : report.bands) {
+        if (band.name == QLatin1String("GroupHeaderPersona"))
+            person = textOf(band, "Cognome");
+        else if (band.kind == BandKind::MasterData && person == QLatin1String("Verdi"))
+            verdiItems = verdiItems == QLatin1String("-") ? textOf(band, "IdConosc") : verdiItems + ',' + textOf(band, "IdConosc");
+    }
+    // By role Verdi has no role, so nothing of hers is ever listed.
+    QCOMPARE(verdiItems, verdi.isEmpty() ? QStringLiteral("-") : verdi);
+}
+
+void TestReportData::sharedTemplateGetsItsOwnTitleBack()
+{
+    QCOMPARE(titleOf(run("expiring by role").report), QString("Persone con conoscenze per mansione in scadenza al 31/12/2015"));
+    QCOMPARE(titleOf(run("roles").report), QString("Personale con relative mansioni e conoscenze"));
+}
+
+void TestReportData::emptyResultPreviewsTheTitleOnly()
+{
+    const Shown roles = runReport(*m_app, [] { FormStampe->StampaMansioniConoscenze(QStringLiteral("nessuna")); });
+    QVERIFY(roles.shown);
+    QCOMPARE(roles.report.pageCount(), 1);
+    QCOMPARE(bandList(roles.report), QString("p1 title ReportTitle1: Mansione e conoscenze relative\n"));
+
+    const Shown courses = runReport(*m_app, [] { FormStampe->StampaCorsi("nessuno", {}, {}, {}, {}, {}, {}, {}); });
+    QVERIFY(courses.shown);
+    QCOMPARE(courses.report.pageCount(), 1);
+    QCOMPARE(courses.report.bands.size(), 1);
+    for (const PagePrimitive &p : courses.report.pages.first().primitives)
+        QVERIFY2(p.kind == PrimitiveKind::Text && p.text.isEmpty(), "something printed on the empty page");
+}
+
+void TestReportData::failureReachesTheCallerAndNoPreviewShows()
+{
+    m_app->exec("ALTER TABLE conoscenze RENAME TO conoscenze_altrove");
+    bool failed = false;
+    const Shown shown = runReport(*m_app, [&] {
+        try {
+            FormStampe->StampaConoscenze();
+        } catch (const DatabaseError &) {
+            failed = true;
+        }
+    });
+    m_app->exec("ALTER TABLE conoscenze_altrove RENAME TO conoscenze");
+    QVERIFY(failed);
+    QVERIFY(!shown.shown);
+    // The next run reads the table again.
+    QVERIFY(run("knowledge").shown);
+}
+
+void TestReportData::everyExportIsReadableByItsReader_data()
+{
+    QTest::addColumn<ExportFormat>("format");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("pdf") << ExportFormat::Pdf << "ruoli.pdf";
+    QTest::newRow("html") << ExportFormat::Html << "ruoli.html";
+    QTest::newRow("rtf") << ExportFormat::Rtf << "ruoli.rtf";
+    QTest::newRow("bmp") << ExportFormat::Bmp << "ruoli.bmp";
+    QTest::newRow("jpeg") << ExportFormat::Jpeg << "ruoli.jpg";
+    QTest::newRow("tiff") << ExportFormat::Tiff << "ruoli.tif";
+    QTest::newRow("gif") << ExportFormat::Gif << "ruoli.gif";
+    QTest::newRow("text") << ExportFormat::PlainText << "ruoli.txt";
+    QTest::newRow("csv") << ExportFormat::Csv << "ruoli.csv";
+}
+
+// The report of people with roles (two pages) exported from its preview,
+// as the user does it.
+void TestReportData::everyExportIsReadableByItsReader()
+{
+    QFETCH(ExportFormat, format);
+    QFETCH(QString, name);
+    const QString path = m_folder.filePath(name);
+    bool written = false;
+    const Shown shown = runReport(*m_app, [] { FormStampe->StampaPersoneMansioniConoscenze(QString()); },
+                                  [&](ReportPreviewDialog *preview) {
+                                      preview->askSaveFileName = [&](const QString &, const QString &) { return path; };
+                                      written = preview->exportTo(format);
+                                  });
+    QVERIFY(shown.shown);
+    QVERIFY(written);
+    QVERIFY2(m_app->dialogs.boxes.isEmpty(), qPrintable(m_app->dialogs.lastText()));
+
+    const QStringList expected{"Personale con relative mansioni e conoscenze", "Rossi", "Bianchi", "Saldatura a filo",
+                               "31/12/2015", "Magazziniere"};
+    switch (format) {
+    case ExportFormat::Pdf: {
+        const QStringList pages =
+            runTool("pdftotext", {"-layout", path, "-"}).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+        QCOMPARE(pages.size(), 2);
+        QVERIFY(pages.at(0).contains("Rossi") && !pages.at(0).contains("Bianchi"));
+        for (const QString &text : expected)
+            QVERIFY2((pages.at(0) + pages.at(1)).contains(text), qPrintable(text));
+        break;
+    }
+    case ExportFormat::Bmp:
+    case ExportFormat::Jpeg:
+    case ExportFormat::Tiff:
+    case ExportFormat::Gif:
+        for (int page = 0; page < 2; ++page) {
+            QImageReader reader(ImageExporter::pageFileName(path, page));
+            const QImage image = reader.read();
+            QVERIFY2(!image.isNull(), qPrintable(reader.errorString()));
+            QCOMPARE(image.size(), QSize(794, 1123));
+        }
+        QVERIFY(!QFile::exists(ImageExporter::pageFileName(path, 2)));
+        break;
+    case ExportFormat::Csv: {
+        const QStringList records = readText(path).split('\n', Qt::SkipEmptyParts);
+        QVERIFY(records.size() > 10);
+        bool itemRow = false;
+        for (const QString &record : records) {
+            const QStringList cells = record.split(';');
+            if (cells.contains("K1") && cells.contains("Saldatura a filo") && cells.contains("31/12/2015"))
+                itemRow = true;
+        }
+        QVERIFY2(itemRow, qPrintable(records.join('\n')));
+        break;
+    }
+    case ExportFormat::Rtf:
+        QVERIFY(readText(path).startsWith("{\\rtf1"));
+        QVERIFY(readText(path).contains("\\page"));
+        for (const QString &text : expected)
+            QVERIFY2(readText(path).contains(text), qPrintable(text));
+        break;
+    case ExportFormat::Html:
+    case ExportFormat::PlainText:
+        for (const QString &text : expected)
+            QVERIFY2(readText(path).contains(text), qPrintable(text));
+        break;
+    }
+}
+
+void TestReportData::previewSpeaksThroughTheProgramBoxes()
+{
+    runReport(*m_app, [] { FormStampe->StampaConoscenze(); }, [](ReportPreviewDialog *preview) {
+        preview->findText(QStringLiteral("introvabile"));
+        preview->askSaveFileName = [](const QString &, const QString &) { return QStringLiteral("/nessuna/cartella/x.pdf"); };
+        preview->exportTo(ExportFormat::Pdf);
+    });
+    QCOMPARE(m_app->dialogs.boxes.size(), 2);
+    QCOMPARE(m_app->dialogs.boxes.at(0).kind, Dialogs::BoxKind::Message);
+    QVERIFY(m_app->dialogs.boxes.at(0).text.contains("introvabile"));
+    QCOMPARE(m_app->dialogs.boxes.at(1).kind, Dialogs::BoxKind::Error);
+}
+
+QTEST_MAIN(TestReportData)
+#include "tst_reportdata.moc"

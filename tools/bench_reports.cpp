@@ -1,0 +1,136 @@
+// Prepares the report of people with their job roles and knowledge over
+// 2,000 people x 3 roles x 10 items (60,000 rows) and exports it to PDF;
+// prints rows and pages per second for each step and the peak memory.
+//
+//     bench_reports [people] [output.pdf]
+#include "data/TFormDS.h"
+#include "platform/db/TADOConnection.h"
+#include "platform/db/TADOQuery.h"
+#include "platform/report/ExportFormat.h"
+#include "reports/DataSourceReportDataset.h"
+#include "reports/TFormStampe.h"
+#include "support/TestDatabase.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int RolesPerPerson = 3;
+constexpr int ItemsPerRole = 10;
+constexpr int Roles = 6;   // people hold three neighbouring roles of six
+
+// Set-based inserts: the data is the subject here, not the way it is
+// written.
+void fill(TADOConnection *con, int people)
+{
+    // The counts are spliced as numbers; printf() patterns keep their "%".
+    const auto numbers = [](int count) {
+        return QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < ")
+            + QString::number(count) + QStringLiteral(") ");
+    };
+    con->beginTrans();
+    con->execute(numbers(people)
+                 + QStringLiteral("INSERT INTO persone (idpers, cognome, nome, attivo) "
+                                  "SELECT printf('P%05d', i), printf('Cognome %d', i), printf('Nome %d', i), 1 FROM n"));
+    con->execute(numbers(Roles)
+                 + QStringLiteral("INSERT INTO mansioni (idmansione, descrizionemansione) "
+                                  "SELECT printf('R%02d', i), printf('Mansione %d', i) FROM n"));
+    con->execute(numbers(Roles * ItemsPerRole)
+                 + QStringLiteral("INSERT INTO conoscenze (idconosc, descrizioneconoscenza, gruppoconoscenza) "
+                                  "SELECT printf('K%03d', i), printf('Conoscenza numero %d con una descrizione di media lunghezza', i), "
+                                  "'Gruppo' FROM n"));
+    con->execute(QStringLiteral("INSERT INTO mansioniconoscenze (idmansione, idconosc) "
+                                "SELECT printf('R%02d', CAST(substr(idconosc, 2) AS INTEGER) / ")
+                 + QString::number(ItemsPerRole) + QStringLiteral("), idconosc FROM conoscenze"));
+    for (int offset = 0; offset < RolesPerPerson; ++offset) {
+        con->execute(QStringLiteral("INSERT INTO mansionipersone (idpers, idmansione) "
+                                    "SELECT idpers, printf('R%02d', (CAST(substr(idpers, 2) AS INTEGER) + ")
+                     + QString::number(offset) + QStringLiteral(") % ") + QString::number(Roles)
+                     + QStringLiteral(") FROM persone"));
+    }
+    // Every person has a row for every item, as the program keeps it.
+    con->execute(QStringLiteral(
+        "INSERT INTO conoscenzepersone (idpers, idconosc, presente, giudizio, scadenza) "
+        "SELECT idpers, idconosc, (CAST(substr(idpers, 2) AS INTEGER) + CAST(substr(idconosc, 2) AS INTEGER)) % 2, "
+        "'Giudizio sintetico', date('2015-01-01', '+' || CAST(substr(idconosc, 2) AS INTEGER) || ' days') "
+        "FROM persone, conoscenze"));
+    con->commitTrans();
+}
+
+double seconds(const QElapsedTimer &timer)
+{
+    return timer.nsecsElapsed() / 1e9;
+}
+
+long peakKilobytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;   // kilobytes on Linux
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Q_INIT_RESOURCE(velmoria);
+    const int people = argc > 1 ? atoi(argv[1]) : 2000;
+
+    TestDatabase db;
+    if (!db.isValid()) {
+        fprintf(stderr, "setup failed: %s\n", qPrintable(db.error()));
+        return 1;
+    }
+    QTemporaryDir folder;
+    const QString pdf = argc > 2 ? QString::fromLocal8Bit(argv[2]) : folder.filePath(QStringLiteral("bench.pdf"));
+
+    try {
+        FormDS = new TFormDS;
+        FormStampe = new TFormStampe(qApp);
+        QElapsedTimer timer;
+        timer.start();
+        fill(FormDS->ADOCon, people);
+        printf("data: %d people, %s rows of conoscenzepersone, filled in %.2f s\n", people,
+               qPrintable(db.sqlite(QStringLiteral("SELECT COUNT(*) FROM conoscenzepersone"))), seconds(timer));
+
+        TADOQuery *query = FormStampe->ADOQryPersoneMansioniConoscenze;
+        timer.restart();
+        query->setParameter(0, QString::fromLatin1(TFormStampe::AllValues));
+        query->open();
+        const double readTime = seconds(timer);
+        const int rows = query->recordCount();
+        printf("query:   %d rows in %.2f s, %.0f rows/s\n", rows, readTime, rows / readTime);
+
+        FormStampe->frxDBStampe->setDataSource(FormStampe->DSPersoneMansioniConoscenze);
+        timer.restart();
+        const PreparedReport report = FormStampe->prepareReport(FormStampe->frxRptPersoneMansioniConoscenze);
+        const double prepareTime = seconds(timer);
+        const int pages = report.pageCount();
+        printf("prepare: %d rows, %d pages in %.2f s, %.0f rows/s, %.0f pages/s\n", rows, pages, prepareTime,
+               rows / prepareTime, pages / prepareTime);
+
+        timer.restart();
+        makeExporter(ExportFormat::Pdf)->write(report, pdf);
+        const double exportTime = seconds(timer);
+        printf("pdf:     %d pages, %.1f MB in %.2f s, %.0f rows/s, %.0f pages/s\n", pages,
+               QFileInfo(pdf).size() / 1e6, exportTime, rows / exportTime, pages / exportTime);
+        query->close();
+        printf("peak memory (ru_maxrss): %.1f MB\n", peakKilobytes() / 1024.0);
+    } catch (const std::exception &error) {
+        fprintf(stderr, "failed: %s\n", error.what());
+        return 1;
+    }
+    delete FormStampe;
+    delete FormDS;
+    return 0;
+}

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QIcon>
+#include <QLocale>
 
 namespace {
 
@@ -57,6 +58,9 @@ bool startUp(QApplication &app)
     splash->show();
     app.processEvents();
 
+    // Dates, numbers and report titles follow Italian conventions whatever
+    // the machine's own locale.
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     app.setApplicationName(QString::fromLatin1(ApplicationTitle));
     app.setWindowIcon(QIcon(QStringLiteral(":/images/icon.png")));
     app.setApplicationDisplayName(QString());

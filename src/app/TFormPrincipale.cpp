@@ -22,6 +22,7 @@
 #include "reports/TFormStampeGlobali.h"
 
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QShowEvent>
 #include <QStyle>
 
@@ -154,7 +155,11 @@ void TFormPrincipale::fillWindowList()
         QAction *item = ui->Finestre1->addAction(QStringLiteral("&%1 %2").arg(number++).arg(form->caption()));
         item->setCheckable(true);
         item->setChecked(sw == active);
-        connect(item, &QAction::triggered, this, [form] { MdiChildren::bringToFront(form); });
+        // The window may be freed with its owner while the menu is open.
+        connect(item, &QAction::triggered, this, [window = QPointer<TForm>(form)] {
+            if (window && !window->isReleased())
+                MdiChildren::bringToFront(window);
+        });
     }
 }
 

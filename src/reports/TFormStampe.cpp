@@ -1,5 +1,6 @@
 #include "TFormStampe.h"
 
+
 #include "DataSourceReportDataset.h"
 
 #include "app/TFormPrincipale.h"
@@ -8,6 +9,7 @@
 #include "platform/db/TDataSource.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportPreviewDialog.h"
+#include "platform/report/ValueFormatter.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QApplication>
@@ -226,13 +228,7 @@ TDataSource *TFormStampe::newSource(const QString &name, TADOQuery *query)
 
 QString TFormStampe::shortDateText(const QDate &date)
 {
-    const QLocale locale;
-    QString format = locale.dateFormat(QLocale::ShortFormat);
-    // Short formats often give the year in two digits, which would make
-    // 2051 and 1951 look alike in a title about expiry dates.
-    static const QRegularExpression twoDigitYear(QStringLiteral("(?<!y)yy(?!y)"));
-    format.replace(twoDigitYear, QStringLiteral("yyyy"));
-    return locale.toString(date, format);
+    return ValueFormatter().shortDate(date);
 }
 
 PreparedReport TFormStampe::prepareReport(const ReportTemplate &report) const

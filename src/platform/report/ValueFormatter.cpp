@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QRegularExpression>
 
 namespace {
 
@@ -92,15 +93,23 @@ QString ValueFormatter::formatDate(const QDate &date, const QString &pattern) co
     return result;
 }
 
+QString ValueFormatter::shortDate(const QDate &date) const
+{
+    QString pattern = m_locale.dateFormat(QLocale::ShortFormat);
+    static const QRegularExpression twoDigitYear(QStringLiteral("(?<!y)yy(?!y)"));
+    pattern.replace(twoDigitYear, QStringLiteral("yyyy"));
+    return m_locale.toString(date, pattern);
+}
+
 QString ValueFormatter::plainText(const QVariant &value) const
 {
     switch (value.metaType().id()) {
     case QMetaType::QDate:
-        return m_locale.toString(value.toDate(), QLocale::ShortFormat);
+        return shortDate(value.toDate());
     case QMetaType::QDateTime: {
         const QDateTime moment = value.toDateTime();
         if (moment.time() == QTime(0, 0))
-            return m_locale.toString(moment.date(), QLocale::ShortFormat);
+            return shortDate(moment.date());
         return m_locale.toString(moment, QLocale::ShortFormat);
     }
     case QMetaType::Double:

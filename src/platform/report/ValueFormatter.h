@@ -19,6 +19,11 @@ public:
     // The separator of the locale's short date format ("/" in Italy).
     QChar dateSeparator() const;
 
+    // A date in the locale's short format, always with a four-digit year:
+    // short formats often give two digits, which would make 2051 and 1951
+    // look alike.
+    QString shortDate(const QDate &date) const;
+
     // A check box is crossed for a value that is not 0; NULL and 0 leave it
     // empty.
     static bool isChecked(const QVariant &value);

@@ -21,6 +21,8 @@
 #include <QTableView>
 #include <QtTest>
 
+#include "support/GridProbe.h"
+
 using namespace Catalogue;
 
 namespace {
@@ -34,15 +36,6 @@ const QString Welding = QStringLiteral("Sàld'1");
 TDBAdvGrid *grid(TForm *form, const char *name) { return form->findChild<TDBAdvGrid *>(name); }
 QPushButton *button(TForm *form, const char *name) { return form->findChild<QPushButton *>(name); }
 TDBAdvEdit *edit(TForm *form, const char *name) { return form->findChild<TDBAdvEdit *>(name); }
-
-int gridRowOf(TDBAdvGrid *g, const QString &code)
-{
-    for (int r = 1; r < g->rowCount(); ++r) {
-        if (g->cells(1, r) == code)
-            return r;
-    }
-    return -1;
-}
 
 QStringList column1(TDBAdvGrid *g)
 {

@@ -16,6 +16,8 @@
 #include <QTableView>
 #include <QtTest>
 
+#include "support/GridProbe.h"
+
 using namespace Catalogue;
 
 namespace {
@@ -56,15 +58,6 @@ QString pickedText(Picker which)
     case Picker::People: return IdPersoneSelezionate;
     }
     return {};
-}
-
-int gridRowOf(TDBAdvGrid *grid, const QString &code)
-{
-    for (int r = 1; r < grid->rowCount(); ++r) {
-        if (grid->cells(1, r) == code)
-            return r;
-    }
-    return -1;
 }
 
 QPoint rowCentre(TDBAdvGrid *grid, int gridRow)

@@ -21,6 +21,8 @@
 #include <QTableView>
 #include <QtTest>
 
+#include "support/GridProbe.h"
+
 using namespace People;
 
 namespace {
@@ -33,15 +35,6 @@ const QString Driver = QStringLiteral("Carrellìsta");
 
 QPushButton *button(TForm *w, const char *name) { return w->findChild<QPushButton *>(name); }
 TDBAdvGrid *grid(TForm *w, const char *name) { return w->findChild<TDBAdvGrid *>(name); }
-
-int gridRowOf(TDBAdvGrid *g, const QString &code)
-{
-    for (int r = 1; r < g->rowCount(); ++r) {
-        if (g->cells(1, r) == code)
-            return r;
-    }
-    return -1;
-}
 
 QPoint rowCentre(TDBAdvGrid *g, int gridRow)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "GridColumn.h"
+#include "platform/db/TDataSet.h"
 #include "platform/db/TDataSource.h"
 
 #include <QHash>

@@ -204,12 +204,12 @@ void TFormPersona::bindGrids()
     ui->GridM->setDataSource(DSMansioniPersone);
 
     ui->GridC->setColumns({
-        column(QStringLiteral("idconosc"), QStringLiteral("Id. Conoscenza"), 110),
-        checkColumn(QStringLiteral("presente"), QStringLiteral("Presente"), 65),
-        column(QStringLiteral("giudizio"), QStringLiteral("Giudizio"), 110),
-        column(QStringLiteral("scadenza"), QStringLiteral("Scadenza"), 80),
-        column(QStringLiteral("descrizione"), QStringLiteral("Descrizione"), 200),
-        column(QStringLiteral("gruppo"), QStringLiteral("Gruppo"), 110),
+        column(QStringLiteral("idconosc"), QStringLiteral("Id. Conoscenza"), 105),
+        checkColumn(QStringLiteral("presente"), QStringLiteral("Presente"), 60),
+        column(QStringLiteral("giudizio"), QStringLiteral("Giudizio"), 95),
+        column(QStringLiteral("scadenza"), QStringLiteral("Scadenza"), 78),
+        column(QStringLiteral("descrizione"), QStringLiteral("Descrizione"), 150),
+        column(QStringLiteral("gruppo"), QStringLiteral("Gruppo"), 88),
     });
     ui->GridC->setDataSource(DSConoscenzePersone);
 

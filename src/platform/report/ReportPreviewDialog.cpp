@@ -7,6 +7,7 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
@@ -14,6 +15,7 @@
 #include <QPageSetupDialog>
 #include <QPainter>
 #include <QProgressDialog>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QSplitter>
@@ -74,6 +76,16 @@ QPageLayout pageLayoutOf(const PageSetup &setup)
 
 } // namespace
 
+namespace {
+
+QSize availableScreenSize()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableSize() : QSize(1100, 900);
+}
+
+} // namespace
+
 ReportPreviewDialog::ReportPreviewDialog(const PreparedReport &report, QWidget *parent)
     : QDialog(parent)
     , m_report(report)
@@ -114,7 +126,7 @@ ReportPreviewDialog::ReportPreviewDialog(const PreparedReport &report, QWidget *
     connect(m_outline, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem *item) { goToPage(item->data(0, Qt::UserRole).toInt()); });
     connect(m_pageView, &ReportPageView::textDoubleClicked, this, &ReportPreviewDialog::editText);
-    resize(1100, 900);
+    resize(QSize(1100, 900).boundedTo(availableScreenSize() * 0.95));
     showPage();
 }
 

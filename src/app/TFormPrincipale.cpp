@@ -223,7 +223,6 @@ void TFormPrincipale::StampeGlobali1Click()
     openListOnce(QStringLiteral("FormStampeGlobali"), [this] { return new TFormStampeGlobali(this); });
 }
 
-
 void TFormPrincipale::Info1Click()
 {
     if (!FormInfo)

@@ -21,7 +21,7 @@
 #include <QTableView>
 #include <QtTest>
 
-#include "support/GridProbe.h"
+#include "support/WindowProbe.h"
 
 using namespace Catalogue;
 
@@ -55,16 +55,6 @@ void typeInto(TForm *form, const char *editName, const QString &text)
         QTest::sendKeyEvent(QTest::Press, line, Qt::Key_unknown, QString(ch), Qt::NoModifier);
         QTest::sendKeyEvent(QTest::Release, line, Qt::Key_unknown, QString(ch), Qt::NoModifier);
     }
-}
-
-QList<int> visiblePages(TPageControl *pc)
-{
-    QList<int> shown;
-    for (int i = 0; i < pc->pageCount(); ++i) {
-        if (pc->isPageVisible(i))
-            shown << i;
-    }
-    return shown;
 }
 
 } // namespace

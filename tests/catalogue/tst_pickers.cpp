@@ -16,7 +16,7 @@
 #include <QTableView>
 #include <QtTest>
 
-#include "support/GridProbe.h"
+#include "support/WindowProbe.h"
 
 using namespace Catalogue;
 

@@ -21,7 +21,7 @@
 #include <QTableView>
 #include <QtTest>
 
-#include "support/GridProbe.h"
+#include "support/WindowProbe.h"
 
 using namespace People;
 

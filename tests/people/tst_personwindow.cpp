@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "support/WindowProbe.h"
+
 using namespace People;
 
 namespace {
@@ -40,16 +42,6 @@ TPageControl *pages(TForm *w) { return w->findChild<TPageControl *>("PC"); }
 void typeInto(TForm *w, const char *editName, const QString &text)
 {
     typeText(edit(w, editName)->lineEdit(), text);
-}
-
-QList<int> visiblePages(TPageControl *pc)
-{
-    QList<int> shown;
-    for (int i = 0; i < pc->pageCount(); ++i) {
-        if (pc->isPageVisible(i))
-            shown << i;
-    }
-    return shown;
 }
 
 } // namespace

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/ui/TDBAdvGrid.h"
+#include "platform/ui/TPageControl.h"
+
+// Reading what a window shows, for the tests of its behaviour.
+
+// The grid row (from 1) whose first data column shows `code`, -1 when none.
+inline int gridRowOf(TDBAdvGrid *grid, const QString &code)
+{
+    for (int r = 1; r < grid->rowCount(); ++r) {
+        if (grid->cells(1, r) == code)
+            return r;
+    }
+    return -1;
+}
+
+// The indexes of the pages the user can see.
+inline QList<int> visiblePages(TPageControl *pages)
+{
+    QList<int> shown;
+    for (int i = 0; i < pages->pageCount(); ++i) {
+        if (pages->isPageVisible(i))
+            shown << i;
+    }
+    return shown;
+}

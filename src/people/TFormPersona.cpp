@@ -3,6 +3,7 @@
 #include "ui_TFormPersona.h"
 
 #include "catalogue/TFormSelezioneMansione.h"
+#include "courses/TFormCorso.h"
 #include "data/TFormDS.h"
 #include "people/TFormValutazione.h"
 #include "platform/db/TADOQuery.h"
@@ -17,6 +18,7 @@
 #include "platform/ui/TDBComboBox.h"
 #include "platform/ui/TPageControl.h"
 #include "records/Components.h"
+#include "records/Frame.h"
 #include "records/LinkRows.h"
 
 #include <QCoreApplication>
@@ -293,8 +295,9 @@ void TFormPersona::bindButtons()
             [this] { guarded([this] { BtnEliminaMansioneClick(); }); });
     connect(ui->BtnValutazione, &QPushButton::clicked, this, [this] { guarded([this] { BtnValutazioneClick(); }); });
     connect(ui->GridC, &TDBAdvGrid::dblClick, this, [this] { guarded([this] { GridCDblClick(); }); });
-    // The course window is not part of this build yet: "&Vedi Corso" stays
-    // disabled in the layout and a double-click on a course does nothing.
+    connect(ui->BtnVisualizzaCorso, &QPushButton::clicked, this,
+            [this] { guarded([this] { BtnVisualizzaCorsoClick(); }); });
+    connect(ui->DBAdvGrid4, &TDBAdvGrid::dblClick, this, [this] { guarded([this] { DBAdvGrid4DblClick(); }); });
 }
 
 void TFormPersona::setNewRowValues()
@@ -340,4 +343,21 @@ void TFormPersona::BtnValutazioneClick()
                               ADOTabPersone->fieldByName(QStringLiteral("cognome")).asString(),
                               ADOTabPersone->fieldByName(QStringLiteral("nome")).asString());
     ADOQryConoscenzePersone->reread();
+}
+
+void TFormPersona::BtnVisualizzaCorsoClick()
+{
+    try {
+        // Without a course there is nothing to open.
+        if (!ADOQryCorsiPersone->active() || ADOQryCorsiPersone->isEmpty())
+            return;
+        const QString idcorso = ADOQryCorsiPersone->fieldByName(QStringLiteral("idcorso")).asString();
+        if (FormDS->IsMdiChildAlreadyOpened(mainFrame(), QStringLiteral("FormCorso"),
+                                            QStringLiteral("Scheda Corso: ") + idcorso))
+            return;
+        // Owned by this window, so it closes with it.
+        (new TFormCorso(this, idcorso, false))->Show();
+    } catch (...) {
+        // A course window that cannot be opened is dropped without a message.
+    }
 }

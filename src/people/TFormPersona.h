@@ -44,6 +44,10 @@ public:
     // there is nothing to evaluate.
     void BtnValutazioneClick();
     void GridCDblClick() { BtnValutazioneClick(); }
+    // Opens the course of the courses page's current row, or brings its
+    // window to the front when it is open already.
+    void BtnVisualizzaCorsoClick();
+    void DBAdvGrid4DblClick() { BtnVisualizzaCorsoClick(); }
 
     TADOTable *ADOTabPersone;
     TDataSource *DSPersone;

@@ -105,12 +105,7 @@ void TFormValutazione::BtnAnnullaClick()
 
 void TFormValutazione::FormShow()
 {
-    QWidget *frame = mainFrame();
-    if (!frame || !frame->isVisible())
-        return;
-    QRect area = geometry();
-    area.moveCenter(frame->geometry().center());
-    move(area.topLeft());
+    centreOnMainFrame(this);
 }
 
 void TFormValutazione::FormClose(CloseAction &)

@@ -90,19 +90,11 @@ TForm *TFormConoscenze::createRecordWindow(const QString &code, bool isNew)
 
 void TFormConoscenze::BtnVisualizzaCorsiRelativiClick()
 {
-    try {
-        // Without an item there are no courses to list.
-        if (!ADOQryConoscenze->active() || ADOQryConoscenze->isEmpty())
-            return;
-        const QString idconosc = ADOQryConoscenze->fieldByName(QStringLiteral("idconosc")).asString();
-        if (FormDS->IsMdiChildAlreadyOpened(mainFrame(), QStringLiteral("FormCorsi"),
-                                            QStringLiteral("Corsi per conoscenza: ") + idconosc))
-            return;
+    auto item = [this] { return ADOQryConoscenze->fieldByName(QStringLiteral("idconosc")).asString(); };
+    openWindowOfRow(
+        ADOQryConoscenze, QStringLiteral("FormCorsi"), [item] { return QStringLiteral("Corsi per conoscenza: ") + item(); },
         // Owned by this list, so it closes with it.
-        (new TFormCorsi(this, TFormCorsi::CorsiPerConoscenza, idconosc))->Show();
-    } catch (...) {
-        // A course list that cannot be opened is dropped without a message.
-    }
+        [this, item] { return new TFormCorsi(this, TFormCorsi::CorsiPerConoscenza, item()); });
 }
 
 void TFormConoscenze::FormClose(CloseAction &action)

@@ -54,6 +54,50 @@ std::unique_ptr<TADOQuery> rowsOfCourse(const QString &table, const QString &idc
     return query;
 }
 
+// Gives the course `to` a row of the link table for each row the course
+// `from` has, carrying `linked` over; the columns `emptied` start empty.
+void copyLinkRows(const QString &table, const QString &linked, const QString &from, const QString &to,
+                  const QStringList &emptied)
+{
+    const auto source = rowsOfCourse(table, from);
+    const std::unique_ptr<TADOTable> target(newTable(nullptr, QString(), table));
+    target->open();
+    for (source->first(); !source->eof(); source->next()) {
+        target->append();
+        target->fieldByName(QStringLiteral("idcorso")).setValue(to);
+        target->fieldByName(linked).setValue(source->fieldByName(linked).value());
+        for (const QString &column : emptied)
+            target->fieldByName(column).setValue(QString(""));
+        target->post();
+    }
+}
+
+bool codeExists(const QString &idcorso)
+{
+    return !rowsOfCourse(QStringLiteral("Corsi"), idcorso)->isEmpty();
+}
+
+// Each value is copied as it is, a missing one included: the copy differs
+// from its source only in its code and in its participants' evaluations,
+// which start empty.
+void copyCourse(const QString &from, const QString &to)
+{
+    const auto course = rowsOfCourse(QStringLiteral("corsi"), from);
+    const std::unique_ptr<TADOTable> courses(newTable(nullptr, QString(), QStringLiteral("corsi")));
+    courses->open();
+    courses->append();
+    courses->fieldByName(QStringLiteral("idcorso")).setValue(to);
+    for (const char *column : CopiedCourseColumns) {
+        const QString name = QLatin1String(column);
+        courses->fieldByName(name).setValue(course->fieldByName(name).value());
+    }
+    courses->post();
+
+    copyLinkRows(QStringLiteral("corsipersone"), QStringLiteral("idpers"), from, to,
+                 {QStringLiteral("valutazionealunno"), QStringLiteral("valutazionedocente"), QStringLiteral("commenti")});
+    copyLinkRows(QStringLiteral("corsiconoscenze"), QStringLiteral("idconosc"), from, to, {});
+}
+
 } // namespace
 
 TFormCorsi::TFormCorsi(QObject *AOwner, int tipo, const QString &idconoscenza)
@@ -132,49 +176,5 @@ void TFormCorsi::BtnDuplicacorsoClick()
     } catch (...) {
         // The copy is stored; a window that cannot be opened is dropped
         // without a message, as from the list's own open command.
-    }
-}
-
-bool TFormCorsi::codeExists(const QString &idcorso)
-{
-    return !rowsOfCourse(QStringLiteral("Corsi"), idcorso)->isEmpty();
-}
-
-// Each value is copied as it is, a missing one included: the copy differs
-// from its source only in its code and in its participants' evaluations,
-// which start empty.
-void TFormCorsi::copyCourse(const QString &from, const QString &to)
-{
-    const auto course = rowsOfCourse(QStringLiteral("corsi"), from);
-    const std::unique_ptr<TADOTable> courses(newTable(nullptr, QString(), QStringLiteral("corsi")));
-    courses->open();
-    courses->append();
-    courses->fieldByName(QStringLiteral("idcorso")).setValue(to);
-    for (const char *column : CopiedCourseColumns) {
-        const QString name = QLatin1String(column);
-        courses->fieldByName(name).setValue(course->fieldByName(name).value());
-    }
-    courses->post();
-
-    const auto participants = rowsOfCourse(QStringLiteral("corsipersone"), from);
-    const std::unique_ptr<TADOTable> participantRows(newTable(nullptr, QString(), QStringLiteral("corsipersone")));
-    participantRows->open();
-    for (participants->first(); !participants->eof(); participants->next()) {
-        participantRows->append();
-        participantRows->fieldByName(QStringLiteral("idcorso")).setValue(to);
-        participantRows->fieldByName(QStringLiteral("idpers")).setValue(participants->fieldByName(QStringLiteral("idpers")).value());
-        for (const char *evaluation : {"valutazionealunno", "valutazionedocente", "commenti"})
-            participantRows->fieldByName(QLatin1String(evaluation)).setValue(QString(""));
-        participantRows->post();
-    }
-
-    const auto knowledge = rowsOfCourse(QStringLiteral("corsiconoscenze"), from);
-    const std::unique_ptr<TADOTable> knowledgeRows(newTable(nullptr, QString(), QStringLiteral("corsiconoscenze")));
-    knowledgeRows->open();
-    for (knowledge->first(); !knowledge->eof(); knowledge->next()) {
-        knowledgeRows->append();
-        knowledgeRows->fieldByName(QStringLiteral("idcorso")).setValue(to);
-        knowledgeRows->fieldByName(QStringLiteral("idconosc")).setValue(knowledge->fieldByName(QStringLiteral("idconosc")).value());
-        knowledgeRows->post();
     }
 }

@@ -42,8 +42,5 @@ protected:
     void FormClose(CloseAction &action) override;
 
 private:
-    bool codeExists(const QString &idcorso);
-    void copyCourse(const QString &from, const QString &to);
-
     std::unique_ptr<Ui::TFormCorsi> ui;
 };

@@ -5,19 +5,15 @@
 #include "platform/db/TADOQuery.h"
 #include "platform/db/TADOTable.h"
 #include "platform/db/TDataSource.h"
-#include "platform/ui/Dialogs.h"
 #include "records/Components.h"
-#include "records/Frame.h"
 
 #include <QFontDatabase>
 #include <QPlainTextEdit>
-#include <QStyle>
 
 TFormValutazionePersonaCorso *FormValutazionePersonaCorso = nullptr;
 
 TFormValutazionePersonaCorso::TFormValutazionePersonaCorso(QObject *AOwner)
-    : TForm(AOwner, QStringLiteral("FormValutazionePersonaCorso"), Kind::Dialog),
-      ui(new Ui::TFormValutazionePersonaCorso)
+    : EvaluationDialog(AOwner, QStringLiteral("FormValutazionePersonaCorso")), ui(new Ui::TFormValutazionePersonaCorso)
 {
     ui->setupUi(this);
 
@@ -30,8 +26,6 @@ TFormValutazionePersonaCorso::TFormValutazionePersonaCorso(QObject *AOwner)
         QStringLiteral("where (corsipersone.idpers=:idpers) AND (corsipersone.idcorso=:idcorso)"),
     });
     DsQryVal = newSource(this, QStringLiteral("DsQryVal"), AdoQryValutazionePersonaCorso);
-    // Holds only the row of the pair the query stands on, and nothing when
-    // the query has no row.
     ADOTabCorsiPersone = newTable(this, QStringLiteral("ADOTabCorsiPersone"), QStringLiteral("corsipersone"));
     ADOTabCorsiPersone->setMasterSource(DsQryVal, QStringLiteral("idcorso;idpers"), QStringLiteral("idcorso;idpers"));
     DSCorsiPersone = newSource(this, QStringLiteral("DSCorsiPersone"), ADOTabCorsiPersone);
@@ -46,65 +40,9 @@ TFormValutazionePersonaCorso::TFormValutazionePersonaCorso(QObject *AOwner)
         memo->setDataSource(DSCorsiPersone);
         memo->editor()->setFont(fixedPitch);
     }
-    connect(ADOTabCorsiPersone, &TDataSet::rowsReset, this, &TFormValutazionePersonaCorso::followRow);
-    followRow();
 
-    ui->BtnOk->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
-    ui->BtnAnnulla->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
-    ui->BtnOk->setDefault(true);
-    setCancelButton(ui->BtnAnnulla);
-    connect(ui->BtnOk, &QPushButton::clicked, this, [this] { guarded([this] { BtnOkClick(); }); });
-    connect(ui->BtnAnnulla, &QPushButton::clicked, this, [this] { guarded([this] { BtnAnnullaClick(); }); });
-
-    // Run once as the program starts, with no pair, so that a statement the
-    // database cannot run stops the start-up rather than the first use.
-    AdoQryValutazionePersonaCorso->setParameter(QStringLiteral("idpers"), QString(""));
-    AdoQryValutazionePersonaCorso->setParameter(QStringLiteral("idcorso"), QString(""));
-    AdoQryValutazionePersonaCorso->open();
+    bindParts(AdoQryValutazionePersonaCorso, ADOTabCorsiPersone,
+              {ui->MemoValAlunno, ui->MemoValDocente, ui->MemoCOmmenti}, ui->BtnOk, ui->BtnAnnulla);
 }
 
 TFormValutazionePersonaCorso::~TFormValutazionePersonaCorso() = default;
-
-void TFormValutazionePersonaCorso::evaluate(const QString &idpers, const QString &idcorso)
-{
-    AdoQryValutazionePersonaCorso->close();
-    AdoQryValutazionePersonaCorso->setParameter(0, idpers);
-    AdoQryValutazionePersonaCorso->setParameter(1, idcorso);
-    AdoQryValutazionePersonaCorso->open();
-    ADOTabCorsiPersone->open();
-    Dialogs::showModal(this);
-}
-
-// The evaluations take input only while there is a row to write to: a user
-// change on an empty dataset would otherwise end in an error box.
-void TFormValutazionePersonaCorso::followRow()
-{
-    const bool editable = ADOTabCorsiPersone->active() && !ADOTabCorsiPersone->isEmpty();
-    for (TDBAdvMemo *memo : {ui->MemoValAlunno, ui->MemoValDocente, ui->MemoCOmmenti})
-        memo->setEnabled(editable);
-}
-
-void TFormValutazionePersonaCorso::BtnOkClick()
-{
-    if (ADOTabCorsiPersone->isEditing())
-        ADOTabCorsiPersone->post();
-    Close();
-}
-
-void TFormValutazionePersonaCorso::BtnAnnullaClick()
-{
-    ADOTabCorsiPersone->cancel();
-    Close();
-}
-
-void TFormValutazionePersonaCorso::FormShow()
-{
-    centreOnMainFrame(this);
-}
-
-void TFormValutazionePersonaCorso::FormClose(CloseAction &)
-{
-    // Whatever closed the dialog, a change not confirmed with "OK" goes.
-    AdoQryValutazionePersonaCorso->close();
-    ADOTabCorsiPersone->close();
-}

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/TForm.h"
+#include "records/EvaluationDialog.h"
 
 #include <memory>
 
@@ -13,12 +13,9 @@ class TFormValutazionePersonaCorso;
 }
 
 // The modal dialog in which one participant is evaluated in one course: the
-// evaluation of the participant, the teacher's and comments. Created once
-// at start-up and reused; the caller names the pair, the dialog stores the
-// change on "OK" and drops it however else it closes. It edits only the row
-// that links the person to the course and never adds one: without that row
-// there is nothing to edit.
-class TFormValutazionePersonaCorso : public TForm
+// evaluation of the participant, the teacher's and comments, below the
+// person's names and the course's title.
+class TFormValutazionePersonaCorso : public EvaluationDialog
 {
     Q_OBJECT
 public:
@@ -27,23 +24,14 @@ public:
 
     // Reads the pair and shows the dialog modally. The caller then re-reads
     // its own list.
-    void evaluate(const QString &idpers, const QString &idcorso);
-
-    void BtnOkClick();
-    void BtnAnnullaClick();
+    void evaluate(const QString &idpers, const QString &idcorso) { showPair(idpers, idcorso); }
 
     TADOQuery *AdoQryValutazionePersonaCorso;
     TDataSource *DsQryVal;
     TADOTable *ADOTabCorsiPersone;
     TDataSource *DSCorsiPersone;
 
-protected:
-    void FormShow() override;
-    void FormClose(CloseAction &action) override;
-
 private:
-    void followRow();
-
     std::unique_ptr<Ui::TFormValutazionePersonaCorso> ui;
 };
 

@@ -347,17 +347,9 @@ void TFormPersona::BtnValutazioneClick()
 
 void TFormPersona::BtnVisualizzaCorsoClick()
 {
-    try {
-        // Without a course there is nothing to open.
-        if (!ADOQryCorsiPersone->active() || ADOQryCorsiPersone->isEmpty())
-            return;
-        const QString idcorso = ADOQryCorsiPersone->fieldByName(QStringLiteral("idcorso")).asString();
-        if (FormDS->IsMdiChildAlreadyOpened(mainFrame(), QStringLiteral("FormCorso"),
-                                            QStringLiteral("Scheda Corso: ") + idcorso))
-            return;
+    auto course = [this] { return ADOQryCorsiPersone->fieldByName(QStringLiteral("idcorso")).asString(); };
+    openWindowOfRow(
+        ADOQryCorsiPersone, QStringLiteral("FormCorso"), [course] { return QStringLiteral("Scheda Corso: ") + course(); },
         // Owned by this window, so it closes with it.
-        (new TFormCorso(this, idcorso, false))->Show();
-    } catch (...) {
-        // A course window that cannot be opened is dropped without a message.
-    }
+        [this, course] { return new TFormCorso(this, course(), false); });
 }

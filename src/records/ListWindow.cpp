@@ -40,18 +40,9 @@ void ListWindow::BtnInserimentoClick()
 
 void ListWindow::BtnVisualizzaClick()
 {
-    try {
-        // An empty list has no record to open.
-        if (!m_listQuery->active() || m_listQuery->isEmpty())
-            return;
-        const QString caption = m_spec.recordCaptionOf(*m_listQuery);
-        if (FormDS->IsMdiChildAlreadyOpened(mainFrame(), m_spec.recordWindowName, caption))
-            return;
-        const QString code = m_listQuery->fieldByName(m_spec.codeField).asString();
-        createRecordWindow(code, false)->Show();
-    } catch (...) {
-        // As above: the command ends silently.
-    }
+    openWindowOfRow(
+        m_listQuery, m_spec.recordWindowName, [this] { return m_spec.recordCaptionOf(*m_listQuery); },
+        [this] { return createRecordWindow(m_listQuery->fieldByName(m_spec.codeField).asString(), false); });
 }
 
 bool ListWindow::deletionAllowed(const QString &code)

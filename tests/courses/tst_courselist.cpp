@@ -274,8 +274,8 @@ void TestCourseList::duplicationWritesNothingWhenRefusedOrFailing_data()
     QTest::addColumn<bool>("linkInsertFails");
     QTest::addColumn<QString>("error");
     QTest::newRow("cancelled") << QString() << false << QString();
-    QTest::newRow("code in use") << WeldingAgain << false
-                                 << QStringLiteral("Impossibile duplicare corso perchè esiste già un ") + WeldingAgain;
+    QTest::newRow("code in use") << Welding << false
+                                 << QStringLiteral("Impossibile duplicare corso perchè esiste già un ") + Welding;
     QTest::newRow("a link cannot be stored") << QString("C9") << true << QString("Errore durante duplicazione! ");
 }
 
@@ -295,7 +295,7 @@ void TestCourseList::duplicationWritesNothingWhenRefusedOrFailing()
 
     TFormCorsi *list = openAllCourses();
     QVERIFY(list);
-    QVERIFY(list->ADOQryCorsi->locate("idcorso", Welding));
+    QVERIFY(list->ADOQryCorsi->locate("idcorso", WeldingAgain));
     m_app->dialogs.inputAnswers.enqueue(answer);
     button(list, "BtnDuplicacorso")->click();
 
@@ -308,9 +308,10 @@ void TestCourseList::duplicationWritesNothingWhenRefusedOrFailing()
     }
     if (linkInsertFails)
         QVERIFY(m_app->dialogs.boxes[1].text.contains("bloccato"));
-    // No window opens, and the list still stands on the course.
+    // No window opens, and the list, not read again, still stands on the
+    // course (the first row is the other one).
     QCOMPARE(AppFixture::children(), QList<TForm *>{list});
-    QCOMPARE(list->ADOQryCorsi->fieldByName("idcorso").asString(), Welding);
+    QCOMPARE(list->ADOQryCorsi->fieldByName("idcorso").asString(), WeldingAgain);
 }
 
 void TestCourseList::courseOpensFromThePersonWindow()

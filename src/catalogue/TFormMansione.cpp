@@ -3,7 +3,6 @@
 #include "ui_TFormMansione.h"
 
 #include "TFormSelezionaConoscenza.h"
-#include "data/TFormDS.h"
 #include "people/TFormPersona.h"
 #include "platform/db/TADOQuery.h"
 #include "platform/db/TADOTable.h"

@@ -79,7 +79,7 @@ private slots:
     void participantEvaluation_data();
     void participantEvaluation();
     void knowledgeIsEvaluatedForTheCurrentParticipant();
-    void withoutParticipantsNothingIsEvaluated();
+    void withoutAParticipantNothingIsEvaluated();
 
 private:
     TFormCorsi *openList();
@@ -458,7 +458,7 @@ void TestCourseWindow::knowledgeIsEvaluatedForTheCurrentParticipant()
     QCOMPARE(joined(*m_app, "idpers || idconosc", "conoscenzepersone WHERE presente = 1"), QString("P1K2"));
 }
 
-void TestCourseWindow::withoutParticipantsNothingIsEvaluated()
+void TestCourseWindow::withoutAParticipantNothingIsEvaluated()
 {
     addCourse(*m_app, "C1");
     addCourseKnowledge(*m_app, "C1", "K1");
@@ -468,6 +468,17 @@ void TestCourseWindow::withoutParticipantsNothingIsEvaluated()
     pages(w)->setActivePageIndex(Conoscenze);
     doubleClickRow(grid(w, "GridC"), 1);
     QVERIFY(m_app->dialogs.modalsShown.isEmpty());
+    QVERIFY(m_app->dialogs.boxes.isEmpty());
+
+    // Asked for a pair that has no row, the dialog offers nothing to edit
+    // and "OK" adds no row.
+    answerDialog([](QDialog *shown) {
+        for (const char *memo : {"MemoValAlunno", "MemoValDocente", "MemoCOmmenti"})
+            QVERIFY(!shown->findChild<TDBAdvMemo *>(memo)->isEnabled());
+        QTest::mouseClick(shown->findChild<QPushButton *>("BtnOk"), Qt::LeftButton);
+    });
+    FormValutazionePersonaCorso->evaluate("P1", "C1");
+    QVERIFY(m_app->dialogs.modalHandlers.isEmpty());
     QVERIFY(m_app->dialogs.boxes.isEmpty());
     QCOMPARE(m_app->sqlite("SELECT count(*) FROM corsipersone"), QString("0"));
 }

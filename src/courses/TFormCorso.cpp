@@ -19,6 +19,7 @@
 #include "records/Components.h"
 #include "records/LinkRows.h"
 
+#include <QLineEdit>
 #include <QStyle>
 
 namespace {
@@ -127,6 +128,11 @@ void TFormCorso::bindControls()
     ui->MemoDescrizione->setDataSource(DsCorso);
     ui->MemoCommenti->setDataSource(DsCorso);
     ui->CBUltimaRevisione->setDataSource(DsCorso);
+    // Shown, never typed: the coordinator and the requester come from the
+    // person picker only. Their labels keep the normal colour.
+    for (TDBAdvEdit *shown : {ui->EditCognomeCoordinatore, ui->EditNomeCoordinatore, ui->EditRichiestoDaCognome,
+                              ui->EditRichiestoDaNome})
+        shown->lineEdit()->setEnabled(false);
     ui->GridM->setDataSource(DSCorsiPersone);
     ui->GridC->setDataSource(DsCorsiConoscenze);
 }

@@ -8,6 +8,7 @@
 #include "records/Components.h"
 #include "records/Transaction.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 
 namespace {
@@ -41,6 +42,10 @@ void PersonLinkWindow::openLink(qlonglong id, bool isNew, TDBAdvEdit *otherSurna
     m_otherName = otherName;
     m_choose = choose;
     FbNuovo = isNew;
+    // Shown, never typed: the other person comes from the picker only. The
+    // label stays in the normal colour.
+    for (TDBAdvEdit *shown : {otherSurname, otherName})
+        shown->lineEdit()->setEnabled(false);
     otherSurname->setText(cognomesup);
     otherName->setText(nomesup);
     connect(choose, &QPushButton::clicked, this, [this] { guarded([this] { chooseOtherPerson(); }); });

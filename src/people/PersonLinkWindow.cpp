@@ -24,7 +24,41 @@ public:
     SingleSelection &operator=(const SingleSelection &) = delete;
 };
 
+// One side of the link in the words of the program: "Supervisore",
+// "supervisori", "Supervisori".
+struct LinkSide
+{
+    QString word;
+    QString table;
+    QString pageName;
+};
+
+const LinkSide Supervisors{QStringLiteral("Supervisore"), QStringLiteral("supervisori"), QStringLiteral("Supervisori")};
+const LinkSide Subordinates{QStringLiteral("Sottoposto"), QStringLiteral("sottoposti"), QStringLiteral("Sottoposti")};
+
+// The window of the links of one side, whose reciprocal rows are those of
+// the other side.
+PersonLinkSpec linkSpec(const LinkSide &own, const LinkSide &other)
+{
+    PersonLinkSpec spec;
+    spec.window = {QStringLiteral("Inserimento Nuovo ") + own.word,
+                   QStringLiteral("Scheda ") + own.word + QStringLiteral(": "), QStringLiteral("FormPersona"),
+                   QStringLiteral("ADOQry") + own.pageName + QStringLiteral("Persone")};
+    spec.linkTable = own.table;
+    spec.linkTableName = QStringLiteral("ADOTab") + own.word;
+    spec.linkSourceName = QStringLiteral("DS") + own.word;
+    spec.otherColumn = QStringLiteral("id") + own.word.toLower();
+    spec.reciprocalTable = other.table;
+    spec.reciprocalTableName = QStringLiteral("ADOTab") + other.pageName;
+    spec.reciprocalColumn = QStringLiteral("id") + other.word.toLower();
+    spec.missingOtherMessage = QStringLiteral("Necessario inserire un ") + own.word.toLower();
+    return spec;
+}
+
 } // namespace
+
+PersonLinkSpec supervisorLink() { return linkSpec(Supervisors, Subordinates); }
+PersonLinkSpec subordinateLink() { return linkSpec(Subordinates, Supervisors); }
 
 PersonLinkWindow::PersonLinkWindow(QObject *owner, const QString &componentName, PersonLinkSpec spec,
                                    const QString &idpers, const QString &cognome, const QString &nome)
@@ -96,7 +130,8 @@ void PersonLinkWindow::writeReciprocalRow()
     m_reciprocal->open();
     try {
         m_reciprocal->append();
-        m_reciprocal->fieldByName(QStringLiteral("idpers")).setValue(m_link->fieldByName(m_linkSpec.otherColumn).asString());
+        const QString other = m_link->fieldByName(m_linkSpec.otherColumn).asString();
+        m_reciprocal->fieldByName(QStringLiteral("idpers")).setValue(other);
         m_reciprocal->fieldByName(m_linkSpec.reciprocalColumn).setValue(m_idpers);
         m_reciprocal->fieldByName(QStringLiteral("relazione")).setValue(QString(""));
         m_reciprocal->fieldByName(QStringLiteral("commenti")).setValue(QString(""));

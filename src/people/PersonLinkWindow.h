@@ -22,6 +22,10 @@ struct PersonLinkSpec
     QString missingOtherMessage;   // "Necessario inserire un supervisore"
 };
 
+// The two mirror images: the person's supervisors and subordinates.
+PersonLinkSpec supervisorLink();
+PersonLinkSpec subordinateLink();
+
 // The window of one link between the person and another person (one of the
 // person's supervisors or subordinates). The other person of a new link is
 // chosen in the person picker, and the link is stored together with its

@@ -377,7 +377,8 @@ void TFormPersona::bindDetailPages()
         {ui->BtnModificaSottoposto, &TFormPersona::BtnModificaSottopostoClick},
     };
     for (const auto &[button, handler] : buttons)
-        connect(button, &QPushButton::clicked, this, [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
+        connect(button, &QPushButton::clicked, this,
+                [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
     const QList<QPair<TDBAdvGrid *, Handler>> grids = {
         {ui->DBAdvGrid1, &TFormPersona::DBAdvGrid1DblClick},
         {ui->DBAdvGrid2, &TFormPersona::DBAdvGrid2DblClick},
@@ -386,7 +387,8 @@ void TFormPersona::bindDetailPages()
         {ui->GridSottoposti, &TFormPersona::GridSottopostiDblClick},
     };
     for (const auto &[grid, handler] : grids)
-        connect(grid, &TDBAdvGrid::dblClick, this, [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
+        connect(grid, &TDBAdvGrid::dblClick, this,
+                [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
 }
 
 PersonNames TFormPersona::personNames()

@@ -17,8 +17,9 @@ public:
     // A new link of the person idpers (bNuovo; idSottoposto is then not read), or
     // the link idSottoposto; cognome and nome are the person's, cognomesup and
     // nomesup the other person's (empty for a new link).
-    TFormSottoposto(QObject *AOwner, qlonglong idSottoposto, bool bNuovo, const QString &idpers, const QString &cognome,
-               const QString &nome, const QString &cognomesup, const QString &nomesup);
+    TFormSottoposto(QObject *AOwner, qlonglong idSottoposto, bool bNuovo, const QString &idpers,
+                    const QString &cognome, const QString &nome, const QString &cognomesup,
+                    const QString &nomesup);
     ~TFormSottoposto() override;
 
     void BtnSottopostoClick() { chooseOtherPerson(); }

@@ -17,8 +17,9 @@ public:
     // A new link of the person idpers (bNuovo; idSupervisore is then not read), or
     // the link idSupervisore; cognome and nome are the person's, cognomesup and
     // nomesup the other person's (empty for a new link).
-    TFormSupervisore(QObject *AOwner, qlonglong idSupervisore, bool bNuovo, const QString &idpers, const QString &cognome,
-               const QString &nome, const QString &cognomesup, const QString &nomesup);
+    TFormSupervisore(QObject *AOwner, qlonglong idSupervisore, bool bNuovo, const QString &idpers,
+                     const QString &cognome, const QString &nome, const QString &cognomesup,
+                     const QString &nomesup);
     ~TFormSupervisore() override;
 
     void BtnSupervisoreClick() { chooseOtherPerson(); }

@@ -312,6 +312,14 @@ void TestPersonDetails::recordRowsAreAddedEditedAndDeleted()
     QCOMPARE(stored(Marco), QString("di Marco"));
     QCOMPARE(g->rowCount(), 2);
     QCOMPARE(g->row(), 1);
+
+    // A row already gone from the table: nothing to remove, no error, and
+    // the page is read again.
+    m_app->exec(QStringLiteral("DELETE FROM %1 WHERE idpers = %2").arg(table, lit(Lucia)));
+    button(w, "BtnElimina" + subject)->click();
+    QCOMPARE(m_app->dialogs.texts(), QStringList(3, confirmation));
+    QCOMPARE(g->rowCount(), 1);
+    QCOMPARE(stored(Marco), QString("di Marco"));
 }
 
 void TestPersonDetails::educationNeedsAYear_data()

@@ -313,9 +313,14 @@ void TestPersonDetails::recordRowsAreAddedEditedAndDeleted()
     QCOMPARE(g->rowCount(), 2);
     QCOMPARE(g->row(), 1);
 
-    // A row already gone from the table: nothing to remove, no error, and
+    // A row already gone from the table: its window cannot be opened, and
+    // is dropped without a word; there is nothing to remove, no error, and
     // the page is read again.
     m_app->exec(QStringLiteral("DELETE FROM %1 WHERE idpers = %2").arg(table, lit(Lucia)));
+    button(w, "BtnModifica" + subject)->click();
+    AppFixture::flush();
+    QCOMPARE(FormPrincipale->mdiArea()->subWindowList().size(), 1);
+    QCOMPARE(m_app->dialogs.boxes.size(), 2);
     button(w, "BtnElimina" + subject)->click();
     QCOMPARE(m_app->dialogs.texts(), QStringList(3, confirmation));
     QCOMPARE(g->rowCount(), 1);

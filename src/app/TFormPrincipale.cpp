@@ -18,6 +18,7 @@
 #include "catalogue/TFormConoscenze.h"
 #include "catalogue/TFormGruppiConoscenze.h"
 #include "catalogue/TFormMansioni.h"
+#include "courses/TFormCorsi.h"
 #include "people/TFormPersone.h"
 #include "reports/TFormStampeGlobali.h"
 
@@ -115,6 +116,7 @@ void TFormPrincipale::bindMenu()
         {ui->Conoscenze1, 2, &TFormPrincipale::Conoscenze1Click},
         {ui->Gruppi1, 5, &TFormPrincipale::Gruppi1Click},
         {ui->Mansioni1, 4, &TFormPrincipale::Mansioni1Click},
+        {ui->Corsi1, 3, &TFormPrincipale::Corsi1Click},
         {ui->StampeGlobali1, 6, &TFormPrincipale::StampeGlobali1Click},
     };
     for (const auto &c : commands) {
@@ -122,16 +124,6 @@ void TFormPrincipale::bindMenu()
             c.action->setIcon(menuImage(c.image));
         auto handler = c.handler;
         connect(c.action, &QAction::triggered, this, [this, handler] { Dialogs::guard([&] { (this->*handler)(); }); });
-    }
-    const struct
-    {
-        QAction *action;
-        int image;
-    } pending[] = {{ui->Corsi1, 3}};
-    // Commands whose windows are not part of this build yet stay disabled.
-    for (const auto &p : pending) {
-        p.action->setIcon(menuImage(p.image));
-        p.action->setEnabled(false);
     }
     connect(ui->Finestre1, &QMenu::aboutToShow, this, &TFormPrincipale::fillWindowList);
 }
@@ -167,6 +159,11 @@ bool TFormPrincipale::openListOnce(const QString &componentName, const std::func
 {
     if (FormDS->IsMDIChildOpen(this, componentName))
         return false;
+    return showNewList(create);
+}
+
+bool TFormPrincipale::showNewList(const std::function<TForm *()> &create)
+{
     try {
         TForm *form = create();
         form->Show();
@@ -216,6 +213,20 @@ bool TFormPrincipale::ListaMansioni()
 void TFormPrincipale::Mansioni1Click()
 {
     ListaMansioni();
+}
+
+bool TFormPrincipale::ListaCorsi()
+{
+    // Found by caption: the course lists of single knowledge items, open
+    // beside it, do not count.
+    if (FormDS->IsMdiChildAlreadyOpened(this, QStringLiteral("FormCorsi"), QStringLiteral("Corsi")))
+        return false;
+    return showNewList([this] { return new TFormCorsi(this, TFormCorsi::TuttiICorsi, QString()); });
+}
+
+void TFormPrincipale::Corsi1Click()
+{
+    ListaCorsi();
 }
 
 void TFormPrincipale::StampeGlobali1Click()

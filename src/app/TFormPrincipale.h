@@ -64,6 +64,9 @@ public:
     bool ListaGruppi();
     // The job-role list, in the same way.
     bool ListaMansioni();
+    // The list of every course, found by its caption: when it is open it is
+    // restored and brought to the front instead.
+    bool ListaCorsi();
 
 public slots:
     void Info1Click();
@@ -73,6 +76,7 @@ public slots:
     void Conoscenze1Click();
     void Gruppi1Click();
     void Mansioni1Click();
+    void Corsi1Click();
     void StampeGlobali1Click();
 
 protected:
@@ -83,6 +87,7 @@ private:
     void offerNewVersion();
     QUrl updateRequest(const QString &query) const;
     bool openListOnce(const QString &componentName, const std::function<TForm *()> &create);
+    bool showNewList(const std::function<TForm *()> &create);
     void bindMenu();
     void fillWindowList();
 

@@ -51,7 +51,7 @@ void PickerDialog::bindParts(TADOQuery *list, TDBAdvGrid *grid, QPushButton *sel
 
 void PickerDialog::FormShow()
 {
-    centreOnMainWindow();
+    centreOnMainFrame(this);
     // Empty before the list is read, so a list that cannot be read leaves
     // the caller nothing to add.
     m_result.clear();
@@ -79,14 +79,4 @@ void PickerDialog::BtnCloseClick()
 {
     m_result.clear();
     Close();
-}
-
-void PickerDialog::centreOnMainWindow()
-{
-    QWidget *frame = mainFrame();
-    if (!frame || !frame->isVisible())
-        return;
-    QRect area = geometry();
-    area.moveCenter(frame->geometry().center());
-    move(area.topLeft());
 }

@@ -5,6 +5,8 @@
 #include "ui_TFormConoscenze.h"
 
 #include "TFormConoscenza.h"
+#include "courses/TFormCorsi.h"
+#include "records/Frame.h"
 #include "data/TFormDS.h"
 #include "platform/db/TADOQuery.h"
 #include "platform/db/TDataSource.h"
@@ -73,9 +75,8 @@ TFormConoscenze::TFormConoscenze(QObject *AOwner)
     connect(ui->BtnEliminaConoscenza, &QPushButton::clicked, this,
             [this] { guarded([this] { BtnEliminaConoscenzaClick(); }); });
     connect(ui->BtnClose, &QPushButton::clicked, this, [this] { guarded([this] { BtnCloseClick(); }); });
-    // The course list of one item is not part of the program yet: the
-    // button stays in its place, disabled, until it is.
-    ui->BtnVisualizzaCorsiRelativi->setEnabled(false);
+    connect(ui->BtnVisualizzaCorsiRelativi, &QPushButton::clicked, this,
+            [this] { guarded([this] { BtnVisualizzaCorsiRelativiClick(); }); });
 
     ADOQryConoscenze->open();
 }
@@ -85,6 +86,15 @@ TFormConoscenze::~TFormConoscenze() = default;
 TForm *TFormConoscenze::createRecordWindow(const QString &code, bool isNew)
 {
     return new TFormConoscenza(this, code, isNew);
+}
+
+void TFormConoscenze::BtnVisualizzaCorsiRelativiClick()
+{
+    auto item = [this] { return ADOQryConoscenze->fieldByName(QStringLiteral("idconosc")).asString(); };
+    openWindowOfRow(
+        ADOQryConoscenze, QStringLiteral("FormCorsi"), [item] { return QStringLiteral("Corsi per conoscenza: ") + item(); },
+        // Owned by this list, so it closes with it.
+        [this, item] { return new TFormCorsi(this, TFormCorsi::CorsiPerConoscenza, item()); });
 }
 
 void TFormConoscenze::FormClose(CloseAction &action)

@@ -8,6 +8,7 @@
 #include "TFormSottoposto.h"
 #include "TFormSupervisore.h"
 #include "catalogue/TFormSelezioneMansione.h"
+#include "courses/TFormCorso.h"
 #include "data/TFormDS.h"
 #include "people/TFormValutazione.h"
 #include "platform/db/TADOQuery.h"
@@ -22,6 +23,7 @@
 #include "platform/ui/TDBComboBox.h"
 #include "platform/ui/TPageControl.h"
 #include "records/Components.h"
+#include "records/Frame.h"
 #include "records/LinkRows.h"
 
 #include <QCoreApplication>
@@ -299,8 +301,9 @@ void TFormPersona::bindButtons()
             [this] { guarded([this] { BtnEliminaMansioneClick(); }); });
     connect(ui->BtnValutazione, &QPushButton::clicked, this, [this] { guarded([this] { BtnValutazioneClick(); }); });
     connect(ui->GridC, &TDBAdvGrid::dblClick, this, [this] { guarded([this] { GridCDblClick(); }); });
-    // The course window is not part of this build yet: "&Vedi Corso" stays
-    // disabled in the layout and a double-click on a course does nothing.
+    connect(ui->BtnVisualizzaCorso, &QPushButton::clicked, this,
+            [this] { guarded([this] { BtnVisualizzaCorsoClick(); }); });
+    connect(ui->DBAdvGrid4, &TDBAdvGrid::dblClick, this, [this] { guarded([this] { DBAdvGrid4DblClick(); }); });
 }
 
 void TFormPersona::setNewRowValues()
@@ -449,4 +452,13 @@ void TFormPersona::BtnValutazioneClick()
                               ADOTabPersone->fieldByName(QStringLiteral("cognome")).asString(),
                               ADOTabPersone->fieldByName(QStringLiteral("nome")).asString());
     ADOQryConoscenzePersone->reread();
+}
+
+void TFormPersona::BtnVisualizzaCorsoClick()
+{
+    auto course = [this] { return ADOQryCorsiPersone->fieldByName(QStringLiteral("idcorso")).asString(); };
+    openWindowOfRow(
+        ADOQryCorsiPersone, QStringLiteral("FormCorso"), [course] { return QStringLiteral("Scheda Corso: ") + course(); },
+        // Owned by this window, so it closes with it.
+        [this, course] { return new TFormCorso(this, course(), false); });
 }

@@ -46,6 +46,10 @@ public:
     // there is nothing to evaluate.
     void BtnValutazioneClick();
     void GridCDblClick() { BtnValutazioneClick(); }
+    // Opens the course of the courses page's current row, or brings its
+    // window to the front when it is open already.
+    void BtnVisualizzaCorsoClick();
+    void DBAdvGrid4DblClick() { BtnVisualizzaCorsoClick(); }
 
     // The pages of work, experience, education, supervisors and
     // subordinates: add opens a window for a new row; modify, and a

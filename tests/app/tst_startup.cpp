@@ -1,6 +1,7 @@
 // The start of the program and the main window's own commands.
 #include "app/StartUp.h"
 #include "app/TFormPrincipale.h"
+#include "courses/TFormValutazionePersonaCorso.h"
 #include "data/TFormDS.h"
 #include "platform/db/TADOConnection.h"
 #include <QMdiArea>
@@ -44,6 +45,7 @@ void TestStartUp::mainWindowWithMenuAndCaption()
     QVERIFY(startUp(*qApp));
     QVERIFY(FormPrincipale && FormDS);
     QVERIFY(FormDS->ADOCon->connected());
+    QVERIFY(FormValutazionePersonaCorso && !FormValutazionePersonaCorso->isVisible());
     QCOMPARE(FormPrincipale->objectName(), QString("FormPrincipale"));
     QCOMPARE(FormPrincipale->windowTitle(), QString("Gestione Velmoriamento"));
     FormPrincipale->show();
@@ -74,6 +76,11 @@ void TestStartUp::menuCaptionsAndOrder()
                        "Fines&tra: -",
                    }));
     QVERIFY(window.menuAction("Lista1")->isSeparator());
+    // Every command has its window.
+    for (QAction *top : window.menuBar()->actions()) {
+        for (QAction *item : top->menu()->actions())
+            QVERIFY2(item->isEnabled(), qPrintable(item->text()));
+    }
     QVERIFY(!window.menuAction("Esci1")->icon().isNull());
 }
 

@@ -308,8 +308,6 @@ void TestKnowledge::existingItemTakesTheChosenGroup()
     QCOMPARE(count("SELECT count(*) FROM conoscenzepersone"), QString("0"));
     // The list was read again on its row.
     QCOMPARE(grid(list)->cells(4, grid(list)->row()), QString("Magazzino"));
-    // The courses of one item cannot be listed yet.
-    QVERIFY(!button(list, "BtnVisualizzaCorsiRelativi")->isEnabled());
 }
 
 void TestKnowledge::groupIsAddedAsTyped()

@@ -5,6 +5,7 @@
 #include "data/TFormDS.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/TADOTable.h"
+#include "platform/ui/FocusOrder.h"
 
 DetailWindow::DetailWindow(QObject *owner, const QString &componentName, DetailWindowSpec spec,
                            const QString &idpers, const QString &cognome, const QString &nome)
@@ -53,4 +54,9 @@ void DetailWindow::FormClose(CloseAction &action)
     m_table->close();
     if (TForm *person = FormDS->GetChildFormSpec(mainFrame(), m_spec.personWindowName, FCaption))
         FormDS->RefreshQueryInForm(person, m_spec.detailQueryName);
+}
+
+QWidget *DetailWindow::firstFocus() const
+{
+    return firstEditableField(this);
 }

@@ -38,6 +38,7 @@ protected:
     // Checks before the post; shows why and answers false to stop it.
     virtual bool VerificaCampi() { return true; }
     void FormClose(CloseAction &action) override;
+    QWidget *firstFocus() const override;
 
     TADOTable *m_table = nullptr;
     TDataSource *m_copiedEditsSource = nullptr;

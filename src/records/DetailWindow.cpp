@@ -5,6 +5,7 @@
 #include "data/TFormDS.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/TADOTable.h"
+#include "platform/ui/FocusOrder.h"
 #include "platform/ui/TAdvDBDateTimePicker.h"
 #include "platform/ui/TDBAdvEdit.h"
 #include "platform/ui/TDBAdvMemo.h"
@@ -101,4 +102,9 @@ void DetailWindow::FormClose(CloseAction &action)
     m_table->close();
     if (TForm *person = FormDS->GetChildFormSpec(mainFrame(), m_spec.personWindowName, FCaption))
         FormDS->RefreshQueryInForm(person, m_spec.detailQueryName);
+}
+
+QWidget *DetailWindow::firstFocus() const
+{
+    return firstEditableField(this);
 }

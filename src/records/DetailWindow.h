@@ -52,6 +52,7 @@ protected:
     // Stores the row being edited or inserted.
     virtual void storeRow();
     void FormClose(CloseAction &action) override;
+    QWidget *firstFocus() const override;
 
     TADOTable *m_table = nullptr;
     TDataSource *m_copiedEditsSource = nullptr;

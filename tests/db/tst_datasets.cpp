@@ -30,6 +30,10 @@ private slots:
     void textConversions_data();
     void textConversions();
     void emptyTextAndNullStayApart();
+    void floatTexts_data();
+    void floatTexts();
+    void shownFloatReadsBackTheSame_data();
+    void shownFloatReadsBackTheSame();
     void detailFollowsMaster();
     void closingTheConnectionClosesDataSets();
 
@@ -43,6 +47,8 @@ private:
 
 void TestDataSets::initTestCase()
 {
+    // As the program sets it at start.
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     m_db = new TestDatabase;
     QVERIFY2(m_db->isValid(), qPrintable(m_db->error()));
     m_con = new TADOConnection;
@@ -284,6 +290,8 @@ void TestDataSets::textConversions_data()
     QTest::newRow("date iso") << "datadinascita" << "1990-04-03" << QVariant(QDate(1990, 4, 3)) << false;
     QTest::newRow("bad date") << "datadinascita" << "31/02/1990" << QVariant() << true;
     QTest::newRow("text kept as typed") << "cognome" << " D'Amico " << QVariant(" D'Amico ") << false;
+    // The driver would store "prima" alone.
+    QTest::newRow("text with a NUL") << "cognome" << QString("prima") + QChar(0) + "dopo" << QVariant() << true;
 }
 
 void TestDataSets::textConversions()
@@ -322,6 +330,82 @@ void TestDataSets::emptyTextAndNullStayApart()
     t->post();
     QCOMPARE(m_db->sqlite("select count(*) from persone where idpers='EMPTY' and cognome = '' and nome is null"),
              QString("1"));
+}
+
+void TestDataSets::floatTexts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QVariant>("expected"); // null when the text is refused
+    QTest::newRow("decimal comma") << "1,25" << QVariant(1.25);
+    QTest::newRow("blanks and sign") << " -3,5 " << QVariant(-3.5);
+    QTest::newRow("whole number") << "1250" << QVariant(1250.0);
+    QTest::newRow("exponent") << "1,5E+3" << QVariant(1500.0);
+    // Neither read as 1250 nor as 1,25: the user is asked.
+    QTest::newRow("point as thousands") << "1.250" << QVariant();
+    QTest::newRow("point as decimals") << "1.25" << QVariant();
+    QTest::newRow("two commas") << "1,2,3" << QVariant();
+    QTest::newRow("letters") << "dieci" << QVariant();
+    QTest::newRow("nan") << "nan" << QVariant();
+    QTest::newRow("NaN") << "NaN" << QVariant();
+    QTest::newRow("inf") << "inf" << QVariant();
+    QTest::newRow("-inf") << "-inf" << QVariant();
+    QTest::newRow("too large") << "1e400" << QVariant();
+}
+
+void TestDataSets::floatTexts()
+{
+    QFETCH(QString, text);
+    QFETCH(QVariant, expected);
+    m_con->execute("delete from corsi");
+    m_con->execute("insert into corsi (idcorso, costo) values ('C1', 7.5)");
+    TADOTable *t = table("corsi");
+    t->open();
+    t->edit();
+    if (expected.isNull()) {
+        try {
+            t->fieldByName("costo").setAsString(text);
+            QFAIL("the text was taken");
+        } catch (const ConversionError &e) {
+            QCOMPARE(QString::fromUtf8(e.what()),
+                     QString("'%1' non è un numero valido: scrivere ad esempio 1250,75").arg(text));
+        }
+        t->post();
+        QCOMPARE(m_db->sqlite("select costo from corsi"), QString("7.5"));
+        return;
+    }
+    t->fieldByName("costo").setAsString(text);
+    t->post();
+    QCOMPARE(m_db->sqlite("select costo from corsi").toDouble(), expected.toDouble());
+}
+
+void TestDataSets::shownFloatReadsBackTheSame_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("decimals") << 1.25 << "1,25";
+    QTest::newRow("thousands") << 1250.0 << "1250";
+    QTest::newRow("negative") << -3.5 << "-3,5";
+    QTest::newRow("not exact in binary") << 0.1 << "0,1";
+    QTest::newRow("many digits") << 123456789012.5 << "123456789012,5";
+    QTest::newRow("huge") << 1e20 << "1E+20";
+}
+
+void TestDataSets::shownFloatReadsBackTheSame()
+{
+    QFETCH(double, value);
+    QFETCH(QString, shown);
+    m_con->execute("delete from corsi");
+    m_con->execute("insert into corsi (idcorso) values ('C1')");
+    TADOTable *t = table("corsi");
+    t->open();
+    t->edit();
+    t->fieldByName("costo").setValue(value);
+    t->post();
+    t->reread();
+    QCOMPARE(t->fieldByName("costo").asString(), shown);
+    t->edit();
+    t->fieldByName("costo").setAsString(shown);
+    QCOMPARE(t->fieldByName("costo").asFloat(), value);
 }
 
 void TestDataSets::detailFollowsMaster()

@@ -419,6 +419,12 @@ void TestPersonDetails::linkIsStoredWithItsReciprocalRow()
     QFETCH(LinkKind, kind);
     TFormPersona *w = openPerson(Lucia, kind.page);
     auto *g = w->findChild<TDBAdvGrid *>(kind.grid);
+    // An empty page: nothing to open, nothing to ask.
+    button(w, "BtnModifica" + kind.subject)->click();
+    button(w, "BtnElimina" + kind.subject)->click();
+    QVERIFY(detailWindows().isEmpty());
+    QVERIFY(m_app->dialogs.boxes.isEmpty());
+
     button(w, "BtnAggiungi" + kind.subject)->click();
     DetailWindow *d = onlyDetailWindow();
     QVERIFY(d);
@@ -467,6 +473,9 @@ void TestPersonDetails::linkIsStoredWithItsReciprocalRow()
     QVERIFY(d);
     const QString id = m_app->sqlite("SELECT id FROM " + kind.table);
     QCOMPARE(d->caption(), "Scheda " + kind.subject + ": Bianchi Lucia (" + id + ") ");
+    // Asked again, the link's open window is found.
+    emit g->dblClick();
+    QCOMPARE(onlyDetailWindow(), d);
     QVERIFY(!button(d, "Btn" + kind.subject)->isEnabled());
     QCOMPARE(edit(d, "EditCognome" + kind.subject)->text(), QString("Verdi"));
     QCOMPARE(edit(d, "EditNome" + kind.subject)->text(), QString("Marco"));

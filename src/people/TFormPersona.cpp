@@ -360,6 +360,10 @@ void TFormPersona::bindDetailPages()
          QStringLiteral("idsottoposto"), QStringLiteral("supervisori"), QStringLiteral("idsupervisore"),
          linkWindow<TFormSottoposto>(this)},
     };
+    // A detail window changes its row's values, the order of the page among
+    // them: the page finds the row again by its id when it is read again.
+    for (const DetailPage &page : m_detailPages)
+        page.query->setKeyFields({QStringLiteral("id")});
 
     using Handler = void (TFormPersona::*)();
     const QList<QPair<QPushButton *, Handler>> buttons = {

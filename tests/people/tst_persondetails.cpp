@@ -91,6 +91,8 @@ private slots:
 
     void recordRowsAreAddedEditedAndDeleted_data();
     void recordRowsAreAddedEditedAndDeleted();
+    void editedRowStaysCurrent_data();
+    void editedRowStaysCurrent();
     void educationNeedsAYear_data();
     void educationNeedsAYear();
     void linkIsStoredWithItsReciprocalRow_data();
@@ -182,16 +184,57 @@ void TestPersonDetails::recordRowsAreAddedEditedAndDeleted_data()
     QTest::addColumn<QString>("editName");
     QTest::addColumn<QString>("column");
     QTest::addColumn<bool>("datesFromToday");
+    // The control of the column the page is ordered by, and that column.
+    QTest::addColumn<QString>("orderControl");
+    QTest::addColumn<QString>("orderColumn");
 
     QTest::newRow("Lavori") << 3 << "Lavoro" << "DBAdvGrid1" << "lavori" << "Inserimento Nuovo Lavoro"
                             << "Scheda Lavoro: " << "Eliminare il lavoro selezionato?" << "EditTitolo" << "titolo"
-                            << true;
+                            << true << "DateDataInizio" << "datainizio";
     QTest::newRow("Esperienze") << 4 << "Esperienza" << "DBAdvGrid2" << "esperienze"
                                 << "Inserimento Nuova Esperienza" << "Scheda Esperienza: "
-                                << "Eliminare epserienza selezionata?" << "EditContratto" << "azienda" << true;
+                                << "Eliminare epserienza selezionata?" << "EditContratto" << "azienda" << true
+                                << "DateDataInizio" << "dal";
     QTest::newRow("Istruzione") << 5 << "Istruzione" << "DBAdvGrid3" << "istruzione"
                                 << "Inserimento Nuova Istruzione" << "Scheda Istruzione: "
-                                << "Eliminare istruzione selezionata?" << "EditIstituto" << "istituto" << false;
+                                << "Eliminare istruzione selezionata?" << "EditIstituto" << "istituto" << false
+                                << "EditAnno" << "anno";
+}
+
+void TestPersonDetails::editedRowStaysCurrent_data() { recordRowsAreAddedEditedAndDeleted_data(); }
+
+void TestPersonDetails::editedRowStaysCurrent()
+{
+    QFETCH(int, page);
+    QFETCH(QString, subject);
+    QFETCH(QString, grid);
+    QFETCH(QString, table);
+    QFETCH(QString, orderControl);
+    QFETCH(QString, orderColumn);
+    // Two rows, the later one current; edited, it comes first in the page's
+    // order, and the page still stands on it when read again.
+    for (const char *value : {"2005-06-01", "2010-06-01"})
+        m_app->exec(QStringLiteral("INSERT INTO %1 (idpers, %2) VALUES (%3, '%4')")
+                        .arg(table, orderColumn, lit(Lucia), QLatin1String(value)));
+    const QString later = m_app->sqlite(QStringLiteral("SELECT max(id) FROM %1").arg(table));
+    TFormPersona *w = openPerson(Lucia, page);
+    auto *list = qobject_cast<TADOQuery *>(w->findChild<TDBAdvGrid *>(grid)->dataSet());
+    QVERIFY(list->locate("id", later.toLongLong()));
+
+    button(w, "BtnModifica" + subject)->click();
+    DetailWindow *d = onlyDetailWindow();
+    QVERIFY(d);
+    if (auto *date = d->findChild<TAdvDBDateTimePicker *>(orderControl)) {
+        date->setDate(QDate(2000, 1, 1));
+    } else {
+        edit(d, orderControl)->lineEdit()->selectAll();
+        typeKeys(edit(d, orderControl)->lineEdit(), QStringLiteral("2000"));
+    }
+    button(d, "BtnOk")->click();
+    AppFixture::flush();
+    QVERIFY(detailWindows().isEmpty());
+    QCOMPARE(list->fieldByName("id").asString(), later);
+    QCOMPARE(w->findChild<TDBAdvGrid *>(grid)->row(), 1);
 }
 
 void TestPersonDetails::recordRowsAreAddedEditedAndDeleted()
@@ -376,6 +419,12 @@ void TestPersonDetails::linkIsStoredWithItsReciprocalRow()
     QFETCH(LinkKind, kind);
     TFormPersona *w = openPerson(Lucia, kind.page);
     auto *g = w->findChild<TDBAdvGrid *>(kind.grid);
+    // An empty page: nothing to open, nothing to ask.
+    button(w, "BtnModifica" + kind.subject)->click();
+    button(w, "BtnElimina" + kind.subject)->click();
+    QVERIFY(detailWindows().isEmpty());
+    QVERIFY(m_app->dialogs.boxes.isEmpty());
+
     button(w, "BtnAggiungi" + kind.subject)->click();
     DetailWindow *d = onlyDetailWindow();
     QVERIFY(d);
@@ -424,6 +473,9 @@ void TestPersonDetails::linkIsStoredWithItsReciprocalRow()
     QVERIFY(d);
     const QString id = m_app->sqlite("SELECT id FROM " + kind.table);
     QCOMPARE(d->caption(), "Scheda " + kind.subject + ": Bianchi Lucia (" + id + ") ");
+    // Asked again, the link's open window is found.
+    emit g->dblClick();
+    QCOMPARE(onlyDetailWindow(), d);
     QVERIFY(!button(d, "Btn" + kind.subject)->isEnabled());
     QCOMPARE(edit(d, "EditCognome" + kind.subject)->text(), QString("Verdi"));
     QCOMPARE(edit(d, "EditNome" + kind.subject)->text(), QString("Marco"));

@@ -385,6 +385,8 @@ void TestPersonDetails::educationNeedsAYear()
     button(w, isNew ? "BtnAggiungiIstruzione" : "BtnModificaIstruzione")->click();
     DetailWindow *d = onlyDetailWindow();
     QVERIFY(d);
+    // An edit shows the start of its text; the user goes to its end to add.
+    edit(d, "EditIstituto")->lineEdit()->end(false);
     typeKeys(edit(d, "EditIstituto")->lineEdit(), QStringLiteral(" serale"));
 
     button(d, "BtnOk")->click();

@@ -25,6 +25,9 @@ private slots:
     void editPostAndCancel();
     void newIdComesFromTheDatabase();
     void postOfAVanishedRowIsAnError();
+    void aRowChangedByAnotherDeskIsNotOverwritten();
+    void changesOfOtherColumnsAndOddFormsDoNotBlock_data();
+    void changesOfOtherColumnsAndOddFormsDoNotBlock();
     void deleteRecord();
     void editOnEmptyDataSetIsRefused();
     void textConversions_data();
@@ -149,7 +152,8 @@ void TestDataSets::rereadOfClosedOrEmptyStandsOnFirst()
 
 void TestDataSets::locateIsExact()
 {
-    m_con->execute("insert into persone (idpers) values ('AB'), ('a')");
+    // 'a' beside 'A' is one code where the database ignores case.
+    m_con->execute("insert into persone (idpers) values ('AB'), ('a0')");
     TADOTable *t = table("persone");
     t->open();
     QVERIFY(t->locate("idpers", "C"));
@@ -157,8 +161,9 @@ void TestDataSets::locateIsExact()
     QVERIFY(!t->locate("idpers", "c"));  // case matters
     QVERIFY(!t->locate("idpers", "C ")); // no trimming
     QCOMPARE(t->recNo(), at);            // a miss leaves the row alone
-    QVERIFY(t->locate("IDPERS", "a"));
-    QCOMPARE(t->fieldByName("idpers").asString(), QString("a"));
+    QVERIFY(!t->locate("idpers", "A0"));
+    QVERIFY(t->locate("IDPERS", "a0"));
+    QCOMPARE(t->fieldByName("idpers").asString(), QString("a0"));
     QVERIFY(t->locate("idpers;cognome", QVariantList{"B", "Cognome B"}));
     QVERIFY(!t->locate("idpers;cognome", QVariantList{"B", "Cognome C"}));
 }
@@ -225,7 +230,7 @@ void TestDataSets::newIdComesFromTheDatabase()
         t->fieldByName("idpers").setValue("A");
         t->post();
         const qlonglong id = t->fieldByName("id").asInteger();
-        QVERIFY(id > previous);
+        QVERIFY2(id > previous, qPrintable(QString("%1 after %2, %3").arg(id).arg(previous).arg(t->fieldByName("id").dataType().name())));
         previous = id;
     }
     t->edit();
@@ -249,6 +254,70 @@ void TestDataSets::postOfAVanishedRowIsAnError()
     t->cancel();
     t->edit(); // nothing changed: still told the row is gone
     QVERIFY_THROWS_EXCEPTION(RecordNotFoundError, t->post());
+}
+
+void TestDataSets::aRowChangedByAnotherDeskIsNotOverwritten()
+{
+    TADOTable *t = table("persone");
+    t->open();
+    QVERIFY(t->locate("idpers", "B"));
+    t->edit();
+    t->fieldByName("cognome").setValue("Scrivania A");
+
+    TADOConnection other;
+    other.setDataSourceName("Velmoria");
+    other.open();
+    other.execute("update persone set cognome = 'Scrivania B' where idpers = 'B'");
+
+    try {
+        t->post();
+        QFAIL("the second confirmation overwrote the first");
+    } catch (const RecordNotFoundError &e) {
+        QVERIFY2(e.message().contains("modificato o eliminato da un altro utente"), qPrintable(e.message()));
+    }
+    QCOMPARE(t->state(), DataSetState::Edit);
+    QCOMPARE(t->fieldByName("cognome").asString(), QString("Scrivania A"));
+    QCOMPARE(m_db->sql("select cognome from persone where idpers='B'"), QString("Scrivania B"));
+}
+
+// What another desk did to columns this one does not change, and values
+// another tool stored in a form of its own, let the update through.
+void TestDataSets::changesOfOtherColumnsAndOddFormsDoNotBlock_data()
+{
+    QTest::addColumn<QString>("otherDesk");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QVariant>("value");
+    QTest::newRow("other column changed") << "update persone set nome = 'Altro' where idpers = 'B'"
+                                          << "cognome" << QVariant("Nuovo");
+    QTest::newRow("null read, set now") << "update persone set nome = NULL where idpers = 'B'"
+                                        << "nome" << QVariant("Nome");
+    QTest::newRow("date stored with a time of day")
+        << "update persone set datadinascita = '1980-02-03 00:00:00' where idpers = 'B'"
+        << "datadinascita" << QVariant(QDate(1981, 4, 5));
+    QTest::newRow("flag of a computed value") << "update persone set attivo = 3 - 2 where idpers = 'B'"
+                                              << "attivo" << QVariant(0);
+}
+
+void TestDataSets::changesOfOtherColumnsAndOddFormsDoNotBlock()
+{
+    QFETCH(QString, otherDesk);
+    QFETCH(QString, column);
+    QFETCH(QVariant, value);
+    // A value stored in its own form is there before this desk reads the row.
+    if (!otherDesk.contains(QLatin1String("'Altro'")))
+        m_db->sql(otherDesk);
+    TADOTable *t = table("persone");
+    t->open();
+    QVERIFY(t->locate("idpers", "B"));
+    t->edit();
+    t->fieldByName(column).setValue(value);
+    if (otherDesk.contains(QLatin1String("'Altro'")))
+        m_db->sql(otherDesk);
+    t->post();
+    t->close();
+    t->open();
+    QVERIFY(t->locate("idpers", "B"));
+    QVERIFY(sameValue(t->fieldByName(column).value(), value));
 }
 
 void TestDataSets::deleteRecord()

@@ -74,6 +74,7 @@ TFormPrincipale::TFormPrincipale(QWidget *parent) : QMainWindow(parent), ui(new 
     IdHTTP->setObjectName(QStringLiteral("IdHTTP"));
     IdHTTP->setRawHeader("Accept", "text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8");
     IdHTTP->setRawHeader("User-Agent", "Mozilla/3.0 (compatible; Indy Library)");
+    IdHTTP->setMaximumBodySize(MaxUpdateAnswerBytes);
 
     // The data module is created after the main window: the query finds
     // its connection when the check runs.
@@ -288,12 +289,22 @@ QUrl TFormPrincipale::updateRequest(const QString &query) const
     return url;
 }
 
+// An empty answer carries neither a version nor an address: the request
+// failed.
+QString TFormPrincipale::updateAnswer(const QString &query)
+{
+    const QString answer = IdHTTP->get(updateRequest(query));
+    if (answer.isEmpty())
+        throw HttpError("Risposta vuota");
+    return answer;
+}
+
 bool TFormPrincipale::GetDataFromServer()
 {
     try {
         const QString id = QString::fromLatin1(QUrl::toPercentEncoding(MachineId));
-        LatestVersion = IdHTTP->get(updateRequest(QStringLiteral("req=versione&id=") + id));
-        DownloadUrl = IdHTTP->get(updateRequest(QStringLiteral("req=url_download")));
+        LatestVersion = updateAnswer(QStringLiteral("req=versione&id=") + id);
+        DownloadUrl = updateAnswer(QStringLiteral("req=url_download"));
     } catch (...) {
         // Without an answer there is nothing to offer: the program takes
         // itself to be the latest version and says nothing.

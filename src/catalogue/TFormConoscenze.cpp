@@ -29,11 +29,11 @@ ListWindowSpec knowledgeListSettings()
     // ahead only when no role and no course uses the item, so the last two
     // find nothing; they are run all the same, in case the guard and the
     // deletion ever drift apart.
-    settings.deletionPrefixes = {
-        QStringLiteral("DELETE FROM CONOSCENZE WHERE IDCONOSC='"),
-        QStringLiteral("DELETE FROM CONOSCENZEPERSONE WHERE IDCONOSC='"),
-        QStringLiteral("DELETE FROM MANSIONICONOSCENZE WHERE IDCONOSC='"),
-        QStringLiteral("DELETE FROM CORSICONOSCENZE WHERE IDCONOSC='"),
+    settings.deletionStatements = {
+        QStringLiteral("DELETE FROM CONOSCENZE WHERE IDCONOSC=:codice"),
+        QStringLiteral("DELETE FROM CONOSCENZEPERSONE WHERE IDCONOSC=:codice"),
+        QStringLiteral("DELETE FROM MANSIONICONOSCENZE WHERE IDCONOSC=:codice"),
+        QStringLiteral("DELETE FROM CORSICONOSCENZE WHERE IDCONOSC=:codice"),
     };
     return settings;
 }
@@ -59,7 +59,7 @@ TFormConoscenze::TFormConoscenze(QObject *AOwner)
     ADOQryConCorsi = newQuery(this, QStringLiteral("ADOQryConCorsi"),
                               {QStringLiteral("SELECT idcorso FROM corsiconoscenze"),
                                QStringLiteral("WHERE idconosc=:idconosc")});
-    m_listQuery = ADOQryConoscenze;
+    setListQuery(ADOQryConoscenze);
     m_guards = {
         {ADOQryConPersone, QStringLiteral("Persona: "), QStringLiteral("idpers")},
         {ADOQryConMansioni, QStringLiteral("Mansione: "), QStringLiteral("idmansione")},

@@ -36,10 +36,10 @@ ListWindowSpec courseListSettings()
     settings.deleteConfirmation = QStringLiteral("Eliminare definitivamente il corso selezionato?");
     // A course is deleted whatever refers to it: its participants, with
     // their evaluations, and its knowledge links go with it.
-    settings.deletionPrefixes = {
-        QStringLiteral("DELETE FROM CORSI WHERE IDCORSO='"),
-        QStringLiteral("DELETE FROM CORSICONOSCENZE WHERE IDCORSO='"),
-        QStringLiteral("DELETE FROM CORSIPERSONE WHERE IDCORSO='"),
+    settings.deletionStatements = {
+        QStringLiteral("DELETE FROM CORSI WHERE IDCORSO=:codice"),
+        QStringLiteral("DELETE FROM CORSICONOSCENZE WHERE IDCORSO=:codice"),
+        QStringLiteral("DELETE FROM CORSIPERSONE WHERE IDCORSO=:codice"),
     };
     return settings;
 }
@@ -108,7 +108,7 @@ TFormCorsi::TFormCorsi(QObject *AOwner, int tipo, const QString &idconoscenza)
     ADOQryCorsi = newQuery(this, QStringLiteral("ADOQryCorsi"),
                            {QStringLiteral("SELECT * FROM corsi order by datainizioprev,idcorso")});
     DSCorsi = newSource(this, QStringLiteral("DSCorsi"), ADOQryCorsi);
-    m_listQuery = ADOQryCorsi;
+    setListQuery(ADOQryCorsi);
 
     ui->DBAdvGrid1->setDataSource(DSCorsi);
     ui->BtnClose->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));

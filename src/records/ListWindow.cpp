@@ -9,17 +9,11 @@
 
 namespace {
 
+// The code travels as a bound parameter, so no character of it can change
+// a deletion statement.
 const char *const CodeParameter = "codice";
 
 } // namespace
-
-QString deletionStatement(const QString &prefix)
-{
-    QString statement = prefix;
-    if (statement.endsWith(QLatin1Char('\'')))
-        statement.chop(1);
-    return statement + QLatin1Char(':') + QLatin1String(CodeParameter);
-}
 
 ListWindow::ListWindow(QObject *owner, const QString &componentName, ListWindowSpec spec)
     : TForm(owner, componentName, Kind::MdiChild), m_spec(std::move(spec))
@@ -27,6 +21,12 @@ ListWindow::ListWindow(QObject *owner, const QString &componentName, ListWindowS
     ADOQryElimina = new TADOQuery(this);
     ADOQryElimina->setObjectName(QStringLiteral("ADOQryElimina"));
     ADOQryElimina->setConnection(FormDS->ADOCon);
+}
+
+void ListWindow::setListQuery(TADOQuery *query)
+{
+    m_listQuery = query;
+    m_listQuery->setKeyFields({m_spec.codeField});
 }
 
 void ListWindow::BtnInserimentoClick()
@@ -73,10 +73,10 @@ void ListWindow::deleteCurrentRecord()
         return;
     try {
         runInTransaction(FormDS->ADOCon, [&] {
-            for (const QString &prefix : std::as_const(m_spec.deletionPrefixes)) {
+            for (const QString &statement : std::as_const(m_spec.deletionStatements)) {
                 ADOQryElimina->close();
                 ADOQryElimina->clearSql();
-                ADOQryElimina->addSql(deletionStatement(prefix));
+                ADOQryElimina->addSql(statement);
                 ADOQryElimina->setParameter(QLatin1String(CodeParameter), code);
                 ADOQryElimina->execSQL();
             }

@@ -12,8 +12,8 @@ void runInTransaction(TADOConnection *connection, const std::function<void()> &w
         if (connection->inTransaction()) {
             try {
                 connection->rollbackTrans();
-            } catch (const std::exception &) {
-                // The failure that led here is the one worth reporting.
+            } catch (...) {
+                // The first failure is the one worth telling.
             }
         }
         throw;

@@ -4,8 +4,7 @@
 
 class TADOConnection;
 
-// Runs `work` in one transaction on the connection: committed when it
-// returns, rolled back when it throws, before the error goes on to the
-// caller, so nothing of the work stays and nothing is held locked while the
-// user reads why.
+// Runs `work` in one transaction: committed when it ends normally, rolled
+// back when it throws, and then the error goes on to the caller, so the
+// user reads why only once nothing of the work is left in the database.
 void runInTransaction(TADOConnection *connection, const std::function<void()> &work);

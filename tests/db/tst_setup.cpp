@@ -1,4 +1,5 @@
 // The set-up script that makes the embedded database and the data source.
+#include "platform/db/DatabaseError.h"
 #include "platform/db/TADOConnection.h"
 #include "support/TestDatabase.h"
 
@@ -11,6 +12,8 @@ private slots:
     void createsDataSourceAndSchema();
     void secondRunChangesNothing();
     void neverOverwritesAnExistingDataSource();
+    void missingDatabaseIsNotCreatedButReported();
+    void schemaIsBuiltIntoAnEmptyFile();
 };
 
 static QString readAll(const QString &path)
@@ -26,12 +29,11 @@ void TestSetup::createsDataSourceAndSchema()
     const QString ini = readAll(db.odbcIni());
     QVERIFY(ini.contains("[Velmoria]"));
     QVERIFY(ini.contains(QRegularExpression("Driver\\s*=\\s*/\\S+libsqlite3odbc\\.so")));
-    for (const char *setting : {"BigInt      = 1", "JournalMode = WAL", "SyncPragma  = NORMAL", "Timeout"})
+    for (const char *setting : {"BigInt      = 1", "JournalMode = WAL", "SyncPragma  = NORMAL", "Timeout", "NoCreat     = 1"})
         QVERIFY2(ini.contains(setting), setting);
     QVERIFY(!ini.contains("NoTXN"));
 
-    QCOMPARE(db.sqlite("select count(*) from sqlite_master where type='table' and name <> 'sqlite_sequence'"),
-             QString("17"));
+    QCOMPARE(db.tableCount(), 17);
     QCOMPARE(db.sqlite("select valore from info where info='versione'"), QString("0.0.0"));
     QVERIFY(db.sqlite("select count(*) from statocorsi").toInt() > 0);
 
@@ -68,6 +70,47 @@ void TestSetup::neverOverwritesAnExistingDataSource()
     QCOMPARE(db.runSetup(), 0);
     QCOMPARE(readAll(db.odbcIni()), custom);
     QVERIFY(QFile::exists(db.databaseFile())); // the database file itself is made when missing
+}
+
+// The driver must not make an empty file in place of a missing database:
+// the program would then fail later on a missing table, and the set-up
+// would never build the schema again.
+void TestSetup::missingDatabaseIsNotCreatedButReported()
+{
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    QVERIFY(QFile::remove(db.databaseFile()));
+    TADOConnection con;
+    con.setDataSourceName("Velmoria");
+    QString message;
+    try {
+        con.open();
+    } catch (const DatabaseError &e) {
+        message = e.message();
+    }
+    QVERIFY2(message.startsWith("Il database del data source \"Velmoria\" non esiste: manca il file "
+                                + db.databaseFile()),
+             qPrintable(message));
+    QVERIFY(!QFile::exists(db.databaseFile()));
+}
+
+void TestSetup::schemaIsBuiltIntoAnEmptyFile()
+{
+    TestDatabase db;
+    QVERIFY(db.isValid());
+    QFile file(db.databaseFile());
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.close();
+    QCOMPARE(db.runSetup(), 0);
+    QCOMPARE(db.tableCount(), 17);
+
+    // A file that is no database at all is its owner's to look at.
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("not a database, but somebody's data");
+    file.close();
+    QCOMPARE(db.runSetup(), 0);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("not a database, but somebody's data"));
 }
 
 QTEST_GUILESS_MAIN(TestSetup)

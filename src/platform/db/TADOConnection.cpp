@@ -1,10 +1,12 @@
 #include "TADOConnection.h"
 
 #include "DatabaseError.h"
+#include "OdbcDiagnostics.h"
 #include "SqlText.h"
 #include "TDataSet.h"
 
 #include <QAtomicInt>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlIndex>
@@ -15,18 +17,66 @@ namespace {
 
 QAtomicInt connectionCounter;
 
-// Prepares `sql` on `query`, binding every "?" to the value of its name.
-void prepareAndBind(QSqlQuery &query, const QString &sql, const ParameterValues &values)
+[[noreturn]] void raiseFailure(const QSqlQuery &query)
 {
-    const ParsedSql parsed = parseParameters(sql);
+    DatabaseError::raise(query.lastError(), Odbc::sqlState(query));
+}
+
+[[noreturn]] void raiseFailure(const QSqlDatabase &db)
+{
+    DatabaseError::raise(db.lastError(), Odbc::sqlState(db));
+}
+
+// The value bound to each "?" of a parsed statement, in order.
+QVariantList markerValues(const ParsedSql &parsed, const ParameterValues &values)
+{
+    QVariantList bound;
+    for (int i = 0; i < parsed.occurrences.size(); ++i) {
+        const auto literal = parsed.literals.constFind(i);
+        bound << (literal != parsed.literals.cend() ? QVariant(*literal) : values.value(parsed.occurrences[i]));
+    }
+    return bound;
+}
+
+// The statement's text with the markers of text values in the database's form.
+QString withTextMarkers(const ParsedSql &parsed, const QVariantList &bound, const SqlDialect &dialect)
+{
+    // Blanks around it: a marker may follow a word with none ("like:p").
+    const QString marker = QLatin1Char(' ') + dialect.textMarker() + QLatin1Char(' ');
+    if (marker == QLatin1String(" ? "))
+        return parsed.text;
+    QString text = parsed.text;
+    for (qsizetype i = parsed.markerOffsets.size() - 1; i >= 0; --i) {
+        if (bound.value(i).metaType().id() == QMetaType::QString && !bound.value(i).isNull())
+            text.replace(parsed.markerOffsets[i], 1, marker);
+    }
+    return text;
+}
+
+// Prepares `sql` on `query`, binding every "?" to the value of its name.
+void prepareAndBind(QSqlQuery &query, const QString &sql, const ParameterValues &values, const SqlDialect &dialect)
+{
+    const ParsedSql parsed = parseParameters(sql, dialect.identifierQuote());
     for (const QString &name : parsed.names) {
         if (!values.contains(name))
             throw NameError(QStringLiteral("Parametro '%1' senza valore").arg(name));
     }
-    if (!query.prepare(parsed.text))
-        DatabaseError::raise(query.lastError());
-    for (const QString &name : parsed.occurrences)
-        query.addBindValue(values.value(name));
+    const QVariantList bound = markerValues(parsed, values);
+    if (!query.prepare(withTextMarkers(parsed, bound, dialect)))
+        raiseFailure(query);
+    for (const QVariant &value : bound)
+        query.addBindValue(value);
+}
+
+// A data source on an embedded database whose file is not there: the
+// driver only says that it could not connect.
+QString missingDatabaseFile(const QString &dsn)
+{
+    const QString file = Odbc::dataSourceSetting(dsn, QStringLiteral("Database"));
+    const QString driver = Odbc::dataSourceSetting(dsn, QStringLiteral("Driver"));
+    if (file.isEmpty() || !driver.contains(QLatin1String("sqlite"), Qt::CaseInsensitive))
+        return {};
+    return QFileInfo::exists(file) ? QString() : file;
 }
 
 } // namespace
@@ -81,8 +131,14 @@ void TADOConnection::open()
             const QSqlError error = db.lastError();
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(m_connectionName);
+            const QString missing = missingDatabaseFile(m_dsn);
+            if (!missing.isEmpty())
+                throw DatabaseError(QStringLiteral("Il database del data source \"%1\" non esiste: manca il file %2.\n"
+                                                   "Crearlo con scripts/setup-db.sh.")
+                                        .arg(m_dsn, missing));
             DatabaseError::raise(error);
         }
+        m_dialect = SqlDialect::forConnection(db);
     }
 }
 
@@ -129,7 +185,7 @@ void TADOConnection::beginTrans()
         throw StateError(QStringLiteral("Una transazione è già aperta"));
     QSqlDatabase db = database();
     if (!db.transaction())
-        DatabaseError::raise(db.lastError());
+        raiseFailure(db);
     m_inTransaction = true;
 }
 
@@ -138,7 +194,7 @@ void TADOConnection::commitTrans()
     requireOpen();
     QSqlDatabase db = database();
     if (!db.commit())
-        DatabaseError::raise(db.lastError());
+        raiseFailure(db);
     m_inTransaction = false;
 }
 
@@ -148,16 +204,16 @@ void TADOConnection::rollbackTrans()
     QSqlDatabase db = database();
     m_inTransaction = false;
     if (!db.rollback())
-        DatabaseError::raise(db.lastError());
+        raiseFailure(db);
 }
 
 int TADOConnection::execute(const QString &sql, const ParameterValues &values)
 {
     requireOpen();
     QSqlQuery query(database());
-    prepareAndBind(query, sql, values);
+    prepareAndBind(query, sql, values, m_dialect);
     if (!query.exec())
-        DatabaseError::raise(query.lastError());
+        raiseFailure(query);
     return query.numRowsAffected();
 }
 
@@ -168,9 +224,9 @@ void TADOConnection::select(const QString &sql, const ParameterValues &values,
     requireOpen();
     QSqlQuery query(database());
     query.setForwardOnly(true);
-    prepareAndBind(query, sql, values);
+    prepareAndBind(query, sql, values, m_dialect);
     if (!query.exec())
-        DatabaseError::raise(query.lastError());
+        raiseFailure(query);
     if (!query.isSelect())
         throw DatabaseError(QStringLiteral("L'istruzione non restituisce righe"));
 
@@ -192,7 +248,7 @@ void TADOConnection::select(const QString &sql, const ParameterValues &values,
         onRow(std::move(row));
     }
     if (query.lastError().isValid())
-        DatabaseError::raise(query.lastError());
+        raiseFailure(query);
 }
 
 QVariant TADOConnection::scalar(const QString &sql, const ParameterValues &values)
@@ -208,11 +264,29 @@ QVariant TADOConnection::scalar(const QString &sql, const ParameterValues &value
     return result;
 }
 
+QVariant TADOConnection::lastInsertId()
+{
+    const QString sql = m_dialect.lastInsertIdQuery();
+    if (sql.isEmpty())
+        throw DatabaseError(QStringLiteral("Non so leggere il nuovo id assegnato da %1").arg(m_dialect.productName()));
+    return scalar(sql);
+}
+
 QStringList TADOConnection::primaryKey(const QString &table) const
 {
     requireOpen();
-    const QSqlIndex index = database().primaryIndex(table);
     QStringList names;
+    const QString catalogQuery = m_dialect.primaryKeyQuery();
+    if (!catalogQuery.isEmpty()) {
+        // Qt's catalogue lookup finds nothing through this driver.
+        ParameterValues values;
+        values.set(QStringLiteral("tabella"), table);
+        const_cast<TADOConnection *>(this)->select(
+            catalogQuery, values, [](const QStringList &, const QList<QMetaType> &) {},
+            [&](QVariantList &&row) { names << row.value(0).toString(); });
+        return names;
+    }
+    const QSqlIndex index = database().primaryIndex(table);
     for (int i = 0; i < index.count(); ++i)
         names << index.fieldName(i);
     return names;

@@ -9,6 +9,8 @@
 
 #include <functional>
 
+#include "SqlDialect.h"
+
 class TDataSet;
 
 // Values of the ":name" parameters of one statement, looked up without
@@ -64,6 +66,11 @@ public:
 
     QStringList primaryKey(const QString &table) const;
 
+    // What kind of database the connection reached, asked once at open.
+    const SqlDialect &dialect() const { return m_dialect; }
+    // The id the database assigned to the row this connection inserted last.
+    QVariant lastInsertId();
+
     void attach(TDataSet *dataSet);
     void detach(TDataSet *dataSet);
 
@@ -78,5 +85,6 @@ private:
     QString m_dsn;
     QString m_connectionName;
     bool m_inTransaction = false;
+    SqlDialect m_dialect;
     QList<QPointer<TDataSet>> m_dataSets;
 };

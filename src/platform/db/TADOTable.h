@@ -32,6 +32,9 @@ protected:
 private:
     QString quoted(const QString &identifier) const;
     QString whereKey(const QVariantList &original, class ParameterValues &values) const;
+    // The key, and for each changed column the value it was read with.
+    QString whereUnchanged(const QVariantList &original, const QList<int> &changed, ParameterValues &values) const;
+    QString readValueCondition(int column, const QVariant &read, ParameterValues &values) const;
     QList<int> keyColumnIndexes() const;
     void followMaster();
     QVariantList masterValues() const;

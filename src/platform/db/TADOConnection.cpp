@@ -1,33 +1,16 @@
 #include "TADOConnection.h"
 
 #include "DatabaseError.h"
-#include "SqlText.h"
+#include "PreparedStatement.h"
 #include "TDataSet.h"
 
 #include <QAtomicInt>
 #include <QSqlError>
-#include <QSqlField>
 #include <QSqlIndex>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 namespace {
 
 QAtomicInt connectionCounter;
-
-// Prepares `sql` on `query`, binding every "?" to the value of its name.
-void prepareAndBind(QSqlQuery &query, const QString &sql, const ParameterValues &values)
-{
-    const ParsedSql parsed = parseParameters(sql);
-    for (const QString &name : parsed.names) {
-        if (!values.contains(name))
-            throw NameError(QStringLiteral("Parametro '%1' senza valore").arg(name));
-    }
-    if (!query.prepare(parsed.text))
-        DatabaseError::raise(query.lastError());
-    for (const QString &name : parsed.occurrences)
-        query.addBindValue(values.value(name));
-}
 
 } // namespace
 
@@ -95,6 +78,9 @@ void TADOConnection::close()
         if (ds)
             ds->close();
     }
+    // Every query must be gone before the connection goes.
+    for (PreparedStatement *statement : QList<PreparedStatement *>(m_statements))
+        statement->release();
     {
         QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
         if (m_inTransaction)
@@ -151,61 +137,25 @@ void TADOConnection::rollbackTrans()
         DatabaseError::raise(db.lastError());
 }
 
+// One-off statements; datasets keep theirs prepared (StatementCache).
 int TADOConnection::execute(const QString &sql, const ParameterValues &values)
 {
-    requireOpen();
-    QSqlQuery query(database());
-    prepareAndBind(query, sql, values);
-    if (!query.exec())
-        DatabaseError::raise(query.lastError());
-    return query.numRowsAffected();
+    PreparedStatement statement(this);
+    return statement.execute(sql, values);
 }
 
 void TADOConnection::select(const QString &sql, const ParameterValues &values,
                             const std::function<void(const QStringList &, const QList<QMetaType> &)> &onColumns,
                             const std::function<void(QVariantList &&)> &onRow)
 {
-    requireOpen();
-    QSqlQuery query(database());
-    query.setForwardOnly(true);
-    prepareAndBind(query, sql, values);
-    if (!query.exec())
-        DatabaseError::raise(query.lastError());
-    if (!query.isSelect())
-        throw DatabaseError(QStringLiteral("L'istruzione non restituisce righe"));
-
-    const QSqlRecord record = query.record();
-    QStringList names;
-    QList<QMetaType> types;
-    for (int i = 0; i < record.count(); ++i) {
-        names << record.fieldName(i);
-        types << record.field(i).metaType();
-    }
-    onColumns(names, types);
-
-    const int count = record.count();
-    while (query.next()) {
-        QVariantList row;
-        row.reserve(count);
-        for (int i = 0; i < count; ++i)
-            row << query.value(i);
-        onRow(std::move(row));
-    }
-    if (query.lastError().isValid())
-        DatabaseError::raise(query.lastError());
+    PreparedStatement statement(this);
+    statement.select(sql, values, onColumns, onRow);
 }
 
 QVariant TADOConnection::scalar(const QString &sql, const ParameterValues &values)
 {
-    QVariant result;
-    bool first = true;
-    select(sql, values, [](const QStringList &, const QList<QMetaType> &) {},
-           [&](QVariantList &&row) {
-               if (first && !row.isEmpty())
-                   result = row.first();
-               first = false;
-           });
-    return result;
+    PreparedStatement statement(this);
+    return statement.scalar(sql, values);
 }
 
 QStringList TADOConnection::primaryKey(const QString &table) const
@@ -227,4 +177,15 @@ void TADOConnection::attach(TDataSet *dataSet)
 void TADOConnection::detach(TDataSet *dataSet)
 {
     m_dataSets.removeAll(dataSet);
+}
+
+void TADOConnection::attachStatement(PreparedStatement *statement)
+{
+    m_statements << statement;
+    ++m_statementsPrepared;
+}
+
+void TADOConnection::detachStatement(PreparedStatement *statement)
+{
+    m_statements.removeOne(statement);
 }

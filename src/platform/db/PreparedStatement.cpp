@@ -1,0 +1,150 @@
+#include "PreparedStatement.h"
+
+#include "DatabaseError.h"
+#include "TADOConnection.h"
+
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+PreparedStatement::PreparedStatement(TADOConnection *connection) : m_connection(connection) {}
+
+PreparedStatement::~PreparedStatement()
+{
+    release();
+}
+
+void PreparedStatement::release()
+{
+    if (!m_query)
+        return;
+    m_query.reset();
+    if (m_connection)
+        m_connection->detachStatement(this);
+}
+
+void PreparedStatement::prepare(const QString &sql)
+{
+    release();
+    m_sql = sql;
+    m_parsed = parseParameters(sql);
+    auto query = std::make_unique<QSqlQuery>(m_connection->database());
+    query->setForwardOnly(true);
+    if (!query->prepare(m_parsed.text))
+        DatabaseError::raise(query->lastError());
+    m_query = std::move(query);
+    m_connection->attachStatement(this);
+}
+
+// Binds every "?" to the value of its name and runs the statement, preparing
+// it first when it is not prepared for this text yet. A statement that failed
+// is prepared afresh next time, so a dropped connection leaves nothing stale.
+QSqlQuery &PreparedStatement::run(const QString &sql, const ParameterValues &values)
+{
+    if (!m_connection)
+        throw DatabaseError(QStringLiteral("Connessione al database non aperta"));
+    m_connection->requireOpen();
+    if (!m_query || sql != m_sql)
+        prepare(sql);
+    for (const QString &name : std::as_const(m_parsed.names)) {
+        if (!values.contains(name))
+            throw NameError(QStringLiteral("Parametro '%1' senza valore").arg(name));
+    }
+    for (int i = 0; i < m_parsed.occurrences.size(); ++i)
+        m_query->bindValue(i, values.value(m_parsed.occurrences[i]));
+    if (!m_query->exec()) {
+        const QSqlError error = m_query->lastError();
+        release();
+        DatabaseError::raise(error);
+    }
+    return *m_query;
+}
+
+int PreparedStatement::execute(const QString &sql, const ParameterValues &values)
+{
+    QSqlQuery &query = run(sql, values);
+    const int touched = query.numRowsAffected();
+    query.finish();
+    return touched;
+}
+
+void PreparedStatement::select(const QString &sql, const ParameterValues &values, const ColumnsHandler &onColumns,
+                               const RowHandler &onRow)
+{
+    QSqlQuery &query = run(sql, values);
+    if (!query.isSelect()) {
+        query.finish();
+        throw DatabaseError(QStringLiteral("L'istruzione non restituisce righe"));
+    }
+    const QSqlRecord record = query.record();
+    const int count = record.count();
+    QStringList names;
+    QList<QMetaType> types;
+    names.reserve(count);
+    types.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        names << record.fieldName(i);
+        types << record.field(i).metaType();
+    }
+    onColumns(names, types);
+
+    while (query.next()) {
+        QVariantList row;
+        row.reserve(count);
+        for (int i = 0; i < count; ++i)
+            row.append(query.value(i));
+        onRow(std::move(row));
+    }
+    const QSqlError error = query.lastError();
+    // The cursor is closed at once: an open one would hold the database's
+    // read lock until the next run.
+    query.finish();
+    if (error.isValid())
+        DatabaseError::raise(error);
+}
+
+QVariant PreparedStatement::scalar(const QString &sql, const ParameterValues &values)
+{
+    QVariant result;
+    bool first = true;
+    select(sql, values, [](const QStringList &, const QList<QMetaType> &) {},
+           [&](QVariantList &&row) {
+               if (first && !row.isEmpty())
+                   result = row.first();
+               first = false;
+           });
+    return result;
+}
+
+void StatementCache::setConnection(TADOConnection *connection)
+{
+    if (m_connection == connection)
+        return;
+    clear();
+    m_connection = connection;
+}
+
+void StatementCache::clear()
+{
+    m_statements.clear();
+    m_order.clear();
+}
+
+PreparedStatement &StatementCache::statement(const QString &sql)
+{
+    auto found = m_statements.find(sql);
+    if (found != m_statements.end()) {
+        if (m_order.last() != sql) {
+            m_order.removeOne(sql);
+            m_order.append(sql);
+        }
+        return *found->second;
+    }
+    if (m_statements.size() >= Capacity) {
+        m_statements.erase(m_order.first());
+        m_order.removeFirst();
+    }
+    m_order.append(sql);
+    return *m_statements.emplace(sql, std::make_unique<PreparedStatement>(m_connection)).first->second;
+}

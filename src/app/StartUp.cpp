@@ -9,13 +9,13 @@
 #include "people/TFormSelezionePersona.h"
 #include "people/TFormValutazione.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/EmbeddedImage.h"
 #include "reports/TFormSelezioneStampaConoscenze.h"
 #include "reports/TFormSelezioneStampaCorsi.h"
 #include "reports/TFormStampe.h"
 
 #include <QApplication>
 #include <QFile>
-#include <QIcon>
 #include <QLocale>
 
 namespace {
@@ -62,7 +62,7 @@ bool startUp(QApplication &app)
     // the machine's own locale.
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     app.setApplicationName(QString::fromLatin1(ApplicationTitle));
-    app.setWindowIcon(QIcon(QStringLiteral(":/images/icon.png")));
+    app.setWindowIcon(embeddedIcon(QStringLiteral(":/images/icon.png")));
     app.setApplicationDisplayName(QString());
     Dialogs::setApplicationTitle(QString::fromLatin1(ApplicationTitle));
     applyVisualStyle(app, VisualStyle);

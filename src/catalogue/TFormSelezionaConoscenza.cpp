@@ -4,9 +4,8 @@
 
 #include "platform/db/TADOQuery.h"
 #include "platform/db/TDataSource.h"
+#include "platform/ui/EmbeddedImage.h"
 #include "platform/ui/TDBAdvGrid.h"
-
-#include <QStyle>
 
 QStringList IdConoscenzeSelezionateList;
 QString IdConoscenzeSelezionate;
@@ -23,7 +22,7 @@ TFormSelezionaConoscenza::TFormSelezionaConoscenza(QObject *AOwner)
     DSConoscenze = new TDataSource(this, ADOQryConoscenze);
     DSConoscenze->setObjectName(QStringLiteral("DSConoscenze"));
     ui->GridC->setDataSource(DSConoscenze);
-    ui->BtnClose->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    ui->BtnClose->setIcon(buttonIcon(ButtonImage::Close));
     bindParts(ADOQryConoscenze, ui->GridC, ui->BtnSeleziona, ui->BtnClose);
 }
 

@@ -4,9 +4,8 @@
 
 #include "platform/db/TADOQuery.h"
 #include "platform/db/TDataSource.h"
+#include "platform/ui/EmbeddedImage.h"
 #include "platform/ui/TDBAdvGrid.h"
-
-#include <QStyle>
 
 QStringList IdMansioniSelezionateList;
 QString IdMansioniSelezionate;
@@ -22,7 +21,7 @@ TFormSelezioneMansione::TFormSelezioneMansione(QObject *AOwner)
     DSMansioni = new TDataSource(this, ADOQryMansioni);
     DSMansioni->setObjectName(QStringLiteral("DSMansioni"));
     ui->GridM->setDataSource(DSMansioni);
-    ui->BtnClose->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    ui->BtnClose->setIcon(buttonIcon(ButtonImage::Close));
     bindParts(ADOQryMansioni, ui->GridM, ui->BtnSeleziona, ui->BtnClose);
 }
 

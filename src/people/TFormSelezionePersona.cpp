@@ -4,9 +4,8 @@
 
 #include "platform/db/TADOQuery.h"
 #include "platform/db/TDataSource.h"
+#include "platform/ui/EmbeddedImage.h"
 #include "platform/ui/TDBAdvGrid.h"
-
-#include <QStyle>
 
 QStringList IdPersoneSelezionateList;
 QString IdPersoneSelezionate;
@@ -33,7 +32,7 @@ TFormSelezionePersona::TFormSelezionePersona(QObject *AOwner)
     DSPersone = new TDataSource(this, ADOQryPersone);
     DSPersone->setObjectName(QStringLiteral("DSPersone"));
     ui->GridM->setDataSource(DSPersone);
-    ui->BtnClose->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    ui->BtnClose->setIcon(buttonIcon(ButtonImage::Close));
     bindParts(ADOQryPersone, ui->GridM, ui->BtnSeleziona, ui->BtnClose);
     // A double-click takes the person at once.
     connect(ui->GridM, &TDBAdvGrid::dblClick, this, [this] { guarded([this] { BtnSelezionaClick(); }); });

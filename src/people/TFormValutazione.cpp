@@ -8,8 +8,7 @@
 #include "platform/db/TDataSource.h"
 #include "platform/ui/Dialogs.h"
 #include "records/Frame.h"
-
-#include <QStyle>
+#include "platform/ui/EmbeddedImage.h"
 
 TFormValutazione *FormValutazione = nullptr;
 
@@ -52,8 +51,8 @@ TFormValutazione::TFormValutazione(QObject *AOwner)
     connect(ADOTabConoscenzePersone, &TDataSet::rowsReset, this, &TFormValutazione::followRow);
     followRow();
 
-    ui->BtnOk->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
-    ui->BtnAnnulla->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    ui->BtnOk->setIcon(buttonIcon(ButtonImage::Ok));
+    ui->BtnAnnulla->setIcon(buttonIcon(ButtonImage::Cancel));
     ui->BtnOk->setDefault(true);
     setCancelButton(ui->BtnAnnulla);
     connect(ui->BtnOk, &QPushButton::clicked, this, [this] { guarded([this] { BtnOkClick(); }); });

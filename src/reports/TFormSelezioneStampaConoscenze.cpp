@@ -4,8 +4,7 @@
 
 #include "TFormStampe.h"
 #include "app/TFormPrincipale.h"
-
-#include <QStyle>
+#include "platform/ui/EmbeddedImage.h"
 
 TFormSelezioneStampaConoscenze *FormSelezioneStampaConoscenze = nullptr;
 
@@ -14,8 +13,8 @@ TFormSelezioneStampaConoscenze::TFormSelezioneStampaConoscenze(QObject *owner)
 {
     ui->setupUi(this);
     ui->RGTip->setItemIndex(0);
-    ui->BtnStampa->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
-    ui->BtnClose->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    ui->BtnStampa->setIcon(buttonIcon(ButtonImage::Print));
+    ui->BtnClose->setIcon(buttonIcon(ButtonImage::Close));
     setCancelButton(ui->BtnClose);
     connect(ui->BtnStampa, &QPushButton::clicked, this, [this] { guarded([this] { BtnStampaClick(); }); });
     connect(ui->BtnClose, &QPushButton::clicked, this, [this] { guarded([this] { BtnCloseClick(); }); });

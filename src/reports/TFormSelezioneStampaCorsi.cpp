@@ -7,8 +7,7 @@
 #include "data/TFormDS.h"
 #include "platform/db/TADOTable.h"
 #include "platform/db/TDataSource.h"
-
-#include <QStyle>
+#include "platform/ui/EmbeddedImage.h"
 
 TFormSelezioneStampaCorsi *FormSelezioneStampaCorsi = nullptr;
 
@@ -26,8 +25,8 @@ TFormSelezioneStampaCorsi::TFormSelezioneStampaCorsi(QObject *owner)
     DSStatoCorsi = new TDataSource(this, ADOTabStatoCorsi);
     DSStatoCorsi->setObjectName(QStringLiteral("DSStatoCorsi"));
 
-    ui->BtnStampa->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
-    ui->BtnClose->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    ui->BtnStampa->setIcon(buttonIcon(ButtonImage::Print));
+    ui->BtnClose->setIcon(buttonIcon(ButtonImage::Close));
     setCancelButton(ui->BtnClose);
 
     const struct

@@ -44,9 +44,12 @@ QSqlQuery &PreparedStatement::run(const QString &sql, const ParameterValues &val
 {
     if (!m_connection)
         throw DatabaseError(QStringLiteral("Connessione al database non aperta"));
-    m_connection->requireOpen();
-    if (!m_query || sql != m_sql)
+    // A prepared query implies an open connection: closing it releases
+    // every statement.
+    if (!m_query || sql != m_sql) {
+        m_connection->requireOpen();
         prepare(sql);
+    }
     for (const QString &name : std::as_const(m_parsed.names)) {
         if (!values.contains(name))
             throw NameError(QStringLiteral("Parametro '%1' senza valore").arg(name));

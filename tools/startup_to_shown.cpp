@@ -5,7 +5,6 @@
 #include "app/TFormPrincipale.h"
 
 #include <QApplication>
-#include <QScreen>
 #include <QTimer>
 
 int main(int argc, char **argv)
@@ -14,8 +13,7 @@ int main(int argc, char **argv)
     Q_INIT_RESOURCE(velmoria);
     if (!startUp(app))
         return 1;
-    FormPrincipale->move(FormPrincipale->screen()->availableGeometry().center() - FormPrincipale->rect().center());
-    FormPrincipale->show();
+    showMainWindow();
     QTimer::singleShot(0, &app, [&] {
         FormPrincipale->grab();
         app.quit();

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QLocale>
+#include <QScreen>
 
 namespace {
 
@@ -79,6 +80,12 @@ bool startUp(QApplication &app)
     if (!ok)
         shutDown();
     return ok;
+}
+
+void showMainWindow()
+{
+    FormPrincipale->move(FormPrincipale->screen()->availableGeometry().center() - FormPrincipale->rect().center());
+    FormPrincipale->show();
 }
 
 void shutDown()

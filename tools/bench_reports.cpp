@@ -1,8 +1,12 @@
 // Prepares the report of people with their job roles and knowledge over
 // 2,000 people x 3 roles x 10 items (60,000 rows) and exports it to PDF;
-// prints rows and pages per second for each step and the peak memory.
+// prints rows and pages per second for each step, the ratio of preparing
+// to reading the rows against its goal, and the memory the prepared report
+// holds per row.
 //
 //     bench_reports [people] [output.pdf]
+#include "BenchSupport.h"
+
 #include "data/TFormDS.h"
 #include "platform/db/TADOConnection.h"
 #include "platform/db/TADOQuery.h"
@@ -16,9 +20,6 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include <sys/resource.h>
-
-#include <cstdio>
 
 namespace {
 
@@ -69,13 +70,6 @@ double seconds(const QElapsedTimer &timer)
     return timer.nsecsElapsed() / 1e9;
 }
 
-long peakKilobytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;   // kilobytes on Linux
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -104,6 +98,7 @@ int main(int argc, char **argv)
                qPrintable(db.sqlite(QStringLiteral("SELECT COUNT(*) FROM conoscenzepersone"))), seconds(timer));
 
         TADOQuery *query = FormStampe->ADOQryPersoneMansioniConoscenze;
+        const long beforeRows = bench::currentKilobytes();
         timer.restart();
         query->setParameter(0, QString::fromLatin1(TFormStampe::AllValues));
         query->open();
@@ -111,10 +106,13 @@ int main(int argc, char **argv)
         const int rows = query->recordCount();
         printf("query:   %d rows in %.2f s, %.0f rows/s\n", rows, readTime, rows / readTime);
 
+        const long withRows = bench::currentKilobytes();
+
         FormStampe->frxDBStampe->setDataSource(FormStampe->DSPersoneMansioniConoscenze);
         timer.restart();
         const PreparedReport report = FormStampe->prepareReport(FormStampe->frxRptPersoneMansioniConoscenze);
         const double prepareTime = seconds(timer);
+        const long withReport = bench::currentKilobytes();
         const int pages = report.pageCount();
         printf("prepare: %d rows, %d pages in %.2f s, %.0f rows/s, %.0f pages/s\n", rows, pages, prepareTime,
                rows / prepareTime, pages / prepareTime);
@@ -125,7 +123,11 @@ int main(int argc, char **argv)
         printf("pdf:     %d pages, %.1f MB in %.2f s, %.0f rows/s, %.0f pages/s\n", pages,
                QFileInfo(pdf).size() / 1e6, exportTime, rows / exportTime, pages / exportTime);
         query->close();
-        printf("peak memory (ru_maxrss): %.1f MB\n", peakKilobytes() / 1024.0);
+        bench::printRatio("report prepared", prepareTime * 1000, "its rows read", readTime * 1000, 2.0);
+        printf("memory per row: rows read %.2f KB, prepared report %.2f KB (goal <= 1.85 KB: %s); "
+               "peak (ru_maxrss) %.1f MB\n",
+               double(withRows - beforeRows) / rows, double(withReport - withRows) / rows,
+               double(withReport - withRows) / rows <= 1.85 ? "met" : "MISSED", bench::peakKilobytes() / 1024.0);
     } catch (const std::exception &error) {
         fprintf(stderr, "failed: %s\n", error.what());
         return 1;

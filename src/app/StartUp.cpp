@@ -10,14 +10,15 @@
 #include "people/TFormSelezionePersona.h"
 #include "people/TFormValutazione.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/EmbeddedImage.h"
 #include "reports/TFormSelezioneStampaConoscenze.h"
 #include "reports/TFormSelezioneStampaCorsi.h"
 #include "reports/TFormStampe.h"
 
 #include <QApplication>
 #include <QFile>
-#include <QIcon>
 #include <QLocale>
+#include <QScreen>
 
 namespace {
 
@@ -64,7 +65,7 @@ bool startUp(QApplication &app)
     // the machine's own locale.
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     app.setApplicationName(QString::fromLatin1(ApplicationTitle));
-    app.setWindowIcon(QIcon(QStringLiteral(":/images/icon.png")));
+    app.setWindowIcon(embeddedIcon(QStringLiteral(":/images/icon.png")));
     app.setApplicationDisplayName(QString());
     Dialogs::setApplicationTitle(QString::fromLatin1(ApplicationTitle));
     applyVisualStyle(app, VisualStyle);
@@ -81,6 +82,12 @@ bool startUp(QApplication &app)
     if (!ok)
         shutDown();
     return ok;
+}
+
+void showMainWindow()
+{
+    FormPrincipale->move(FormPrincipale->screen()->availableGeometry().center() - FormPrincipale->rect().center());
+    FormPrincipale->show();
 }
 
 void shutDown()

@@ -7,6 +7,10 @@ class QApplication;
 // cannot go on, for instance when the data source cannot be opened.
 bool startUp(QApplication &app);
 
+// Shows the main window centred on its screen; its first showing runs the
+// update and schema checks.
+void showMainWindow();
+
 // Frees the forms of the run, the main window last, without running the
 // close handlers of its children.
 void shutDown();

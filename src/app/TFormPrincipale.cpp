@@ -13,6 +13,7 @@
 #include "platform/sys/MachineIdentity.h"
 #include "platform/sys/ShellOpen.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/EmbeddedImage.h"
 #include "platform/ui/MdiChildren.h"
 #include "platform/ui/TForm.h"
 #include "catalogue/TFormConoscenze.h"
@@ -25,7 +26,6 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QShowEvent>
-#include <QStyle>
 
 TFormPrincipale *FormPrincipale = nullptr;
 QString MachineId;
@@ -37,17 +37,17 @@ namespace {
 // The menu's pictures, by the index each command uses.
 QIcon menuImage(int index)
 {
-    static const QStyle::StandardPixmap images[] = {
-        QStyle::SP_DialogCloseButton,     // 0 Esci
-        QStyle::SP_DirHomeIcon,           // 1 Persone
-        QStyle::SP_FileDialogInfoView,    // 2 Conoscenze
-        QStyle::SP_FileDialogDetailedView,// 3 Corsi
-        QStyle::SP_DriveNetIcon,          // 4 Mansioni
-        QStyle::SP_DirIcon,               // 5 Gruppi
-        QStyle::SP_FileIcon,              // 6 Stampe Globali
-        QStyle::SP_MessageBoxInformation, // 7 Info
+    static const char *const images[] = {
+        "esci",       // 0 Esci
+        "persone",    // 1 Persone
+        "conoscenze", // 2 Conoscenze
+        "corsi",      // 3 Corsi
+        "mansioni",   // 4 Mansioni
+        "gruppi",     // 5 Gruppi
+        "stampe",     // 6 Stampe Globali
+        "info",       // 7 Info
     };
-    return QApplication::style()->standardIcon(images[index]);
+    return embeddedIcon(QStringLiteral(":/images/menu/%1.png").arg(QLatin1String(images[index])));
 }
 
 // The download address comes over plain HTTP, so whoever sits on the way

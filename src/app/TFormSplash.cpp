@@ -1,5 +1,7 @@
 #include "TFormSplash.h"
 
+#include "platform/ui/EmbeddedImage.h"
+
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
@@ -10,7 +12,7 @@ TFormSplash::TFormSplash(QWidget *parent)
     setObjectName(QStringLiteral("FormSplash"));
     setFixedSize(399, 401);
     setAttribute(Qt::WA_TranslucentBackground);
-    m_picture.load(QStringLiteral(":/images/splash.jpg"));
+    m_picture = embeddedPixmap(QStringLiteral(":/images/splash.png"));
     if (QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }

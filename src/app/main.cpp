@@ -1,8 +1,6 @@
 #include "StartUp.h"
-#include "TFormPrincipale.h"
 
 #include <QApplication>
-#include <QScreen>
 
 int main(int argc, char *argv[])
 {
@@ -10,8 +8,7 @@ int main(int argc, char *argv[])
     Q_INIT_RESOURCE(velmoria);
     if (!startUp(app))
         return 1;
-    FormPrincipale->move(FormPrincipale->screen()->availableGeometry().center() - FormPrincipale->rect().center());
-    FormPrincipale->show();
+    showMainWindow();
     const int result = app.exec();
     shutDown();
     return result;

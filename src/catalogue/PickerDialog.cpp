@@ -36,9 +36,8 @@ TADOQuery *PickerDialog::newListQuery(QObject *owner, const QString &name, const
     return query;
 }
 
-void PickerDialog::bindParts(TADOQuery *list, TDBAdvGrid *grid, QPushButton *select, QPushButton *close)
+void PickerDialog::bindParts(TDBAdvGrid *grid, QPushButton *select, QPushButton *close)
 {
-    m_list = list;
     m_grid = grid;
     // Neither button answers Enter or Esc: the user picks one on purpose.
     for (QPushButton *button : {select, close}) {

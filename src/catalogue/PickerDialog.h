@@ -39,14 +39,20 @@ public:
     // Gives no codes and closes.
     void BtnCloseClick();
 
-    TDBAdvGrid *grid() const { return m_grid; }
+    TDBAdvGrid *grid()
+    {
+        ensureWidgets();
+        return m_grid;
+    }
     TADOQuery *listQuery() const { return m_list; }
 
 protected:
     PickerDialog(QObject *owner, const QString &componentName, PickedCodes result);
 
-    // Called once the window's layout is built.
-    void bindParts(TADOQuery *list, TDBAdvGrid *grid, QPushButton *select, QPushButton *close);
+    // The list is made with the dialog; the grid and buttons when its
+    // widgets are built.
+    void setListQuery(TADOQuery *list) { m_list = list; }
+    void bindParts(TDBAdvGrid *grid, QPushButton *select, QPushButton *close);
 
     void FormShow() override;
     void FormClose(CloseAction &action) override;

@@ -10,9 +10,8 @@
 #include "data/TFormDS.h"
 #include "platform/db/TADOQuery.h"
 #include "platform/db/TDataSource.h"
+#include "platform/ui/EmbeddedImage.h"
 #include "platform/ui/TDBAdvGrid.h"
-
-#include <QStyle>
 
 namespace {
 
@@ -67,7 +66,7 @@ TFormConoscenze::TFormConoscenze(QObject *AOwner)
     };
 
     ui->DBAdvGrid1->setDataSource(DSConoscenze);
-    ui->BtnClose->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    ui->BtnClose->setIcon(buttonIcon(ButtonImage::Close));
 
     connect(ui->BtnInserimento, &QPushButton::clicked, this, [this] { guarded([this] { BtnInserimentoClick(); }); });
     connect(ui->BtnVisualizza, &QPushButton::clicked, this, [this] { guarded([this] { BtnVisualizzaClick(); }); });

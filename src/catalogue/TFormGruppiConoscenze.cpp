@@ -7,9 +7,8 @@
 #include "platform/db/TADOTable.h"
 #include "platform/db/TDataSource.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/EmbeddedImage.h"
 #include "platform/ui/TDBAdvGrid.h"
-
-#include <QStyle>
 
 TFormGruppiConoscenze::TFormGruppiConoscenze(QObject *AOwner)
     : TForm(AOwner, QStringLiteral("FormGruppiConoscenze"), Kind::MdiChild), ui(new Ui::TFormGruppiConoscenze)
@@ -28,7 +27,7 @@ TFormGruppiConoscenze::TFormGruppiConoscenze(QObject *AOwner)
     ADOQryVerifGruppo->setSql({QStringLiteral("Select * from conoscenze where gruppoconoscenza=:grup")});
 
     ui->DBAdvGrid1->setDataSource(DSGruppiConoscenze);
-    ui->BtnClose->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    ui->BtnClose->setIcon(buttonIcon(ButtonImage::Close));
 
     connect(ui->BtnInserimento, &QPushButton::clicked, this, [this] { guarded([this] { BtnInserimentoClick(); }); });
     connect(ui->BtnElimina, &QPushButton::clicked, this, [this] { guarded([this] { BtnEliminaClick(); }); });

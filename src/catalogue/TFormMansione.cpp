@@ -8,12 +8,11 @@
 #include "platform/db/TADOTable.h"
 #include "platform/db/TDataSource.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/EmbeddedImage.h"
 #include "platform/ui/TDBAdvGrid.h"
 #include "records/Components.h"
 #include "records/Frame.h"
 #include "records/LinkRows.h"
-
-#include <QStyle>
 
 namespace {
 
@@ -72,8 +71,8 @@ TFormMansione::TFormMansione(QObject *AOwner, const QString &idMansione, bool bN
     ui->DBAdvGrid1->setDataSource(DSMansioniConoscenze);
     ui->GridM->setDataSource(DSPersoneMansione);
 
-    ui->BtnOk->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
-    ui->BtnAnnulla->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    ui->BtnOk->setIcon(buttonIcon(ButtonImage::Ok));
+    ui->BtnAnnulla->setIcon(buttonIcon(ButtonImage::Cancel));
     ui->BtnOk->setDefault(true);
     setCancelButton(ui->BtnAnnulla);
     connect(ui->BtnOk, &QPushButton::clicked, this, [this] { guarded([this] { BtnOkClick(); }); });

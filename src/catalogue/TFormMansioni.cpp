@@ -8,9 +8,8 @@
 #include "data/TFormDS.h"
 #include "platform/db/TADOQuery.h"
 #include "platform/db/TDataSource.h"
+#include "platform/ui/EmbeddedImage.h"
 #include "platform/ui/TDBAdvGrid.h"
-
-#include <QStyle>
 
 namespace {
 
@@ -53,7 +52,7 @@ TFormMansioni::TFormMansioni(QObject *AOwner)
     m_guards = {{ADOQryManPersone, QStringLiteral("Persona: "), QStringLiteral("idpers")}};
 
     ui->DBAdvGrid1->setDataSource(DSMansioni);
-    ui->BtnClose->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    ui->BtnClose->setIcon(buttonIcon(ButtonImage::Close));
 
     connect(ui->BtnInserimento, &QPushButton::clicked, this, [this] { guarded([this] { BtnInserimentoClick(); }); });
     connect(ui->BtnVisualizza, &QPushButton::clicked, this, [this] { guarded([this] { BtnVisualizzaClick(); }); });

@@ -4,9 +4,8 @@
 
 #include "platform/db/TADOQuery.h"
 #include "platform/db/TDataSource.h"
+#include "platform/ui/EmbeddedImage.h"
 #include "platform/ui/TDBAdvGrid.h"
-
-#include <QStyle>
 
 QStringList IdConoscenzeSelezionateList;
 QString IdConoscenzeSelezionate;
@@ -17,16 +16,23 @@ TFormSelezionaConoscenza::TFormSelezionaConoscenza(QObject *AOwner)
                    PickedCodes{&IdConoscenzeSelezionateList, &IdConoscenzeSelezionate}),
       ui(new Ui::TFormSelezionaConoscenza)
 {
-    ui->setupUi(this);
     ADOQryConoscenze =
         newListQuery(this, QStringLiteral("ADOQryConoscenze"), QStringLiteral("Select * from conoscenze"));
     DSConoscenze = new TDataSource(this, ADOQryConoscenze);
     DSConoscenze->setObjectName(QStringLiteral("DSConoscenze"));
-    ui->GridC->setDataSource(DSConoscenze);
-    ui->BtnClose->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
-    bindParts(ADOQryConoscenze, ui->GridC, ui->BtnSeleziona, ui->BtnClose);
+    setListQuery(ADOQryConoscenze);
+    buildWidgetsWhenNeeded([this] {
+        ui->setupUi(this);
+        ui->GridC->setDataSource(DSConoscenze);
+        ui->BtnClose->setIcon(buttonIcon(ButtonImage::Close));
+        bindParts(ui->GridC, ui->BtnSeleziona, ui->BtnClose);
+    });
 }
 
 TFormSelezionaConoscenza::~TFormSelezionaConoscenza() = default;
 
-TDBAdvGrid *TFormSelezionaConoscenza::GridC() const { return ui->GridC; }
+TDBAdvGrid *TFormSelezionaConoscenza::GridC()
+{
+    ensureWidgets();
+    return ui->GridC;
+}

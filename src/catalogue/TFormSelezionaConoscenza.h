@@ -27,7 +27,7 @@ public:
 
     TADOQuery *ADOQryConoscenze;
     TDataSource *DSConoscenze;
-    TDBAdvGrid *GridC() const;
+    TDBAdvGrid *GridC();
 
 private:
     std::unique_ptr<Ui::TFormSelezionaConoscenza> ui;

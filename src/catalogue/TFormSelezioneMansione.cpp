@@ -4,9 +4,8 @@
 
 #include "platform/db/TADOQuery.h"
 #include "platform/db/TDataSource.h"
+#include "platform/ui/EmbeddedImage.h"
 #include "platform/ui/TDBAdvGrid.h"
-
-#include <QStyle>
 
 QStringList IdMansioniSelezionateList;
 QString IdMansioniSelezionate;
@@ -17,15 +16,22 @@ TFormSelezioneMansione::TFormSelezioneMansione(QObject *AOwner)
                    PickedCodes{&IdMansioniSelezionateList, &IdMansioniSelezionate}),
       ui(new Ui::TFormSelezioneMansione)
 {
-    ui->setupUi(this);
     ADOQryMansioni = newListQuery(this, QStringLiteral("ADOQryMansioni"), QStringLiteral("Select * from mansioni"));
     DSMansioni = new TDataSource(this, ADOQryMansioni);
     DSMansioni->setObjectName(QStringLiteral("DSMansioni"));
-    ui->GridM->setDataSource(DSMansioni);
-    ui->BtnClose->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
-    bindParts(ADOQryMansioni, ui->GridM, ui->BtnSeleziona, ui->BtnClose);
+    setListQuery(ADOQryMansioni);
+    buildWidgetsWhenNeeded([this] {
+        ui->setupUi(this);
+        ui->GridM->setDataSource(DSMansioni);
+        ui->BtnClose->setIcon(buttonIcon(ButtonImage::Close));
+        bindParts(ui->GridM, ui->BtnSeleziona, ui->BtnClose);
+    });
 }
 
 TFormSelezioneMansione::~TFormSelezioneMansione() = default;
 
-TDBAdvGrid *TFormSelezioneMansione::GridM() const { return ui->GridM; }
+TDBAdvGrid *TFormSelezioneMansione::GridM()
+{
+    ensureWidgets();
+    return ui->GridM;
+}

@@ -27,7 +27,7 @@ public:
 
     TADOQuery *ADOQryMansioni;
     TDataSource *DSMansioni;
-    TDBAdvGrid *GridM() const;
+    TDBAdvGrid *GridM();
 
 private:
     std::unique_ptr<Ui::TFormSelezioneMansione> ui;

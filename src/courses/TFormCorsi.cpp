@@ -4,6 +4,7 @@
 
 #include "TFormCorso.h"
 #include "data/TFormDS.h"
+#include "platform/ui/EmbeddedImage.h"
 #include "platform/db/TADOQuery.h"
 #include "platform/db/TADOTable.h"
 #include "platform/db/TDataSource.h"
@@ -12,7 +13,6 @@
 #include "records/Components.h"
 #include "records/Transaction.h"
 
-#include <QStyle>
 
 #include <memory>
 
@@ -111,7 +111,7 @@ TFormCorsi::TFormCorsi(QObject *AOwner, int tipo, const QString &idconoscenza)
     setListQuery(ADOQryCorsi);
 
     ui->DBAdvGrid1->setDataSource(DSCorsi);
-    ui->BtnClose->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    ui->BtnClose->setIcon(buttonIcon(ButtonImage::Close));
 
     connect(ui->BtnInserimento, &QPushButton::clicked, this, [this] { guarded([this] { BtnInserimentoClick(); }); });
     connect(ui->BtnVisualizza, &QPushButton::clicked, this, [this] { guarded([this] { BtnVisualizzaClick(); }); });

@@ -6,6 +6,7 @@
 #include "catalogue/TFormSelezionaConoscenza.h"
 #include "people/TFormSelezionePersona.h"
 #include "people/TFormValutazione.h"
+#include "platform/ui/EmbeddedImage.h"
 #include "platform/db/TADOQuery.h"
 #include "platform/db/TADOTable.h"
 #include "platform/db/TDataSource.h"
@@ -20,7 +21,6 @@
 #include "records/LinkRows.h"
 
 #include <QLineEdit>
-#include <QStyle>
 
 namespace {
 
@@ -139,8 +139,8 @@ void TFormCorso::bindControls()
 
 void TFormCorso::bindButtons()
 {
-    ui->BtnOk->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
-    ui->BtnAnnulla->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    ui->BtnOk->setIcon(buttonIcon(ButtonImage::Ok));
+    ui->BtnAnnulla->setIcon(buttonIcon(ButtonImage::Cancel));
     ui->BtnOk->setDefault(true);
     setCancelButton(ui->BtnAnnulla);
 

@@ -41,6 +41,9 @@ TFormDS::TFormDS(QObject *owner, const QString &dataSourceName) : QObject(owner)
 
     ADOTabConoscenzePersone = component<TADOTable>(this, "ADOTabConoscenzePersone", ADOCon);
     ADOTabConoscenzePersone->setTableName(QStringLiteral("conoscenzepersone"));
+    // Propagation only inserts through it: reading the whole table first
+    // would make its memory grow with the table.
+    ADOTabConoscenzePersone->setAppendOnly(true);
 
     ADOCon->open();
 }

@@ -8,9 +8,8 @@
 #include "data/TFormDS.h"
 #include "platform/db/TADOQuery.h"
 #include "platform/db/TDataSource.h"
+#include "platform/ui/EmbeddedImage.h"
 #include "platform/ui/TDBAdvGrid.h"
-
-#include <QStyle>
 
 namespace {
 
@@ -68,7 +67,7 @@ TFormPersone::TFormPersone(QObject *AOwner)
     ui->DBAdvGrid1->addColumn(QStringLiteral("codicefiscale"), QStringLiteral("Codice Fiscale"), 150);
     ui->DBAdvGrid1->setDataSource(DSPersone);
 
-    ui->BtnClose->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    ui->BtnClose->setIcon(buttonIcon(ButtonImage::Close));
 
     connect(ui->BtnInserimento, &QPushButton::clicked, this, [this] { guarded([this] { BtnInserimentoClick(); }); });
     connect(ui->BtnVisualizza, &QPushButton::clicked, this, [this] { guarded([this] { BtnVisualizzaClick(); }); });

@@ -4,9 +4,8 @@
 
 #include "platform/db/TADOQuery.h"
 #include "platform/db/TDataSource.h"
+#include "platform/ui/EmbeddedImage.h"
 #include "platform/ui/TDBAdvGrid.h"
-
-#include <QStyle>
 
 QStringList IdPersoneSelezionateList;
 QString IdPersoneSelezionate;
@@ -27,25 +26,32 @@ TFormSelezionePersona::TFormSelezionePersona(QObject *AOwner)
                    PickedCodes{&IdPersoneSelezionateList, &IdPersoneSelezionate}),
       ui(new Ui::TFormSelezionePersona)
 {
-    ui->setupUi(this);
     ADOQryPersone =
         newListQuery(this, QStringLiteral("ADOQryPersone"), QStringLiteral("Select * from persone where attivo"));
     DSPersone = new TDataSource(this, ADOQryPersone);
     DSPersone->setObjectName(QStringLiteral("DSPersone"));
-    ui->GridM->setDataSource(DSPersone);
-    ui->BtnClose->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
-    bindParts(ADOQryPersone, ui->GridM, ui->BtnSeleziona, ui->BtnClose);
-    // A double-click takes the person at once.
-    connect(ui->GridM, &TDBAdvGrid::dblClick, this, [this] { guarded([this] { BtnSelezionaClick(); }); });
+    setListQuery(ADOQryPersone);
+    buildWidgetsWhenNeeded([this] {
+        ui->setupUi(this);
+        ui->GridM->setDataSource(DSPersone);
+        ui->BtnClose->setIcon(buttonIcon(ButtonImage::Close));
+        bindParts(ui->GridM, ui->BtnSeleziona, ui->BtnClose);
+        // A double-click takes the person at once.
+        connect(ui->GridM, &TDBAdvGrid::dblClick, this, [this] { guarded([this] { BtnSelezionaClick(); }); });
+    });
 }
 
 TFormSelezionePersona::~TFormSelezionePersona() = default;
 
-TDBAdvGrid *TFormSelezionePersona::GridM() const { return ui->GridM; }
+TDBAdvGrid *TFormSelezionePersona::GridM()
+{
+    ensureWidgets();
+    return ui->GridM;
+}
 
 void TFormSelezionePersona::setSingleSelection(bool on)
 {
-    TDBAdvGrid *grid = ui->GridM;
+    TDBAdvGrid *grid = GridM();
     if (on == m_single)
         return;
     m_single = on;

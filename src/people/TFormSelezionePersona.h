@@ -32,7 +32,7 @@ public:
 
     TADOQuery *ADOQryPersone;
     TDataSource *DSPersone;
-    TDBAdvGrid *GridM() const;
+    TDBAdvGrid *GridM();
 
     // On: only the grid's current row can be taken, and rows and columns
     // keep their size. Off: the grid gets back exactly what it had before,

@@ -1,12 +1,12 @@
 #include "EvaluationDialog.h"
 
 #include "Frame.h"
+#include "platform/ui/EmbeddedImage.h"
 #include "platform/db/TADOQuery.h"
 #include "platform/db/TADOTable.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QPushButton>
-#include <QStyle>
 
 EvaluationDialog::EvaluationDialog(QObject *owner, const QString &componentName)
     : TForm(owner, componentName, Kind::Dialog)
@@ -22,8 +22,8 @@ void EvaluationDialog::bindParts(TADOQuery *pair, TADOTable *row, const QList<QW
     connect(m_row, &TDataSet::rowsReset, this, &EvaluationDialog::followRow);
     followRow();
 
-    ok->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
-    cancel->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    ok->setIcon(buttonIcon(ButtonImage::Ok));
+    cancel->setIcon(buttonIcon(ButtonImage::Cancel));
     ok->setDefault(true);
     setCancelButton(cancel);
     connect(ok, &QPushButton::clicked, this, [this] { guarded([this] { BtnOkClick(); }); });

@@ -4,23 +4,25 @@
 
 #include "TFormStampe.h"
 #include "app/TFormPrincipale.h"
-
-#include <QStyle>
+#include "platform/ui/EmbeddedImage.h"
 
 TFormSelezioneStampaConoscenze *FormSelezioneStampaConoscenze = nullptr;
 
 TFormSelezioneStampaConoscenze::TFormSelezioneStampaConoscenze(QObject *owner)
     : TForm(owner, QStringLiteral("FormSelezioneStampaConoscenze"), Kind::Dialog), ui(new Ui::TFormSelezioneStampaConoscenze)
 {
-    ui->setupUi(this);
-    ui->RGTip->setItemIndex(0);
-    ui->BtnStampa->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
-    ui->BtnClose->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
-    setCancelButton(ui->BtnClose);
-    connect(ui->BtnStampa, &QPushButton::clicked, this, [this] { guarded([this] { BtnStampaClick(); }); });
-    connect(ui->BtnClose, &QPushButton::clicked, this, [this] { guarded([this] { BtnCloseClick(); }); });
     // The day the program started, kept until the user picks another.
-    ui->DataIni->setDate(QDate::currentDate());
+    const QDate today = QDate::currentDate();
+    buildWidgetsWhenNeeded([this, today] {
+        ui->setupUi(this);
+        ui->RGTip->setItemIndex(0);
+        ui->BtnStampa->setIcon(buttonIcon(ButtonImage::Print));
+        ui->BtnClose->setIcon(buttonIcon(ButtonImage::Close));
+        setCancelButton(ui->BtnClose);
+        connect(ui->BtnStampa, &QPushButton::clicked, this, [this] { guarded([this] { BtnStampaClick(); }); });
+        connect(ui->BtnClose, &QPushButton::clicked, this, [this] { guarded([this] { BtnCloseClick(); }); });
+        ui->DataIni->setDate(today);
+    });
 }
 
 TFormSelezioneStampaConoscenze::~TFormSelezioneStampaConoscenze()

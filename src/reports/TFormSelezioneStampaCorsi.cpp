@@ -7,15 +7,13 @@
 #include "data/TFormDS.h"
 #include "platform/db/TADOTable.h"
 #include "platform/db/TDataSource.h"
-
-#include <QStyle>
+#include "platform/ui/EmbeddedImage.h"
 
 TFormSelezioneStampaCorsi *FormSelezioneStampaCorsi = nullptr;
 
 TFormSelezioneStampaCorsi::TFormSelezioneStampaCorsi(QObject *owner)
     : TForm(owner, QStringLiteral("FormSelezioneStampaCorsi"), Kind::Dialog), ui(new Ui::TFormSelezioneStampaCorsi)
 {
-    ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint);
 
@@ -26,8 +24,17 @@ TFormSelezioneStampaCorsi::TFormSelezioneStampaCorsi(QObject *owner)
     DSStatoCorsi = new TDataSource(this, ADOTabStatoCorsi);
     DSStatoCorsi->setObjectName(QStringLiteral("DSStatoCorsi"));
 
-    ui->BtnStampa->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
-    ui->BtnClose->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    // The dates start at the day the program started, not the day the
+    // dialog is shown.
+    const QDate today = QDate::currentDate();
+    buildWidgetsWhenNeeded([this, today] { buildWidgets(today); });
+}
+
+void TFormSelezioneStampaCorsi::buildWidgets(const QDate &today)
+{
+    ui->setupUi(this);
+    ui->BtnStampa->setIcon(buttonIcon(ButtonImage::Print));
+    ui->BtnClose->setIcon(buttonIcon(ButtonImage::Close));
     setCancelButton(ui->BtnClose);
 
     const struct
@@ -47,9 +54,6 @@ TFormSelezioneStampaCorsi::TFormSelezioneStampaCorsi(QObject *owner)
     connect(ui->BtnStampa, &QPushButton::clicked, this, [this] { guarded([this] { BtnStampaClick(); }); });
     connect(ui->BtnClose, &QPushButton::clicked, this, [this] { guarded([this] { BtnCloseClick(); }); });
 
-    // The dates start at the day the program started, not the day the
-    // dialog is shown.
-    const QDate today = QDate::currentDate();
     for (TAdvDBDateTimePicker *picker : {ui->DataIni, ui->DataFin, ui->DataEffIni, ui->DataEffFin})
         picker->setDate(today);
 }

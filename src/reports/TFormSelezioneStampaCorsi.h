@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDate>
+
 #include "platform/ui/TForm.h"
 
 #include <memory>
@@ -40,6 +42,7 @@ protected:
     void FormClose(CloseAction &action) override;
 
 private:
+    void buildWidgets(const QDate &today);
     std::unique_ptr<Ui::TFormSelezioneStampaCorsi> ui;
 };
 

@@ -6,16 +6,15 @@
 #include "TFormSelezioneStampaCorsi.h"
 #include "TFormStampe.h"
 #include "platform/ui/Dialogs.h"
-
-#include <QStyle>
+#include "platform/ui/EmbeddedImage.h"
 
 TFormStampeGlobali::TFormStampeGlobali(QObject *owner)
     : TForm(owner, QStringLiteral("FormStampeGlobali"), Kind::MdiChild), ui(new Ui::TFormStampeGlobali)
 {
     ui->setupUi(this);
     ui->RG->setItemIndex(0);
-    ui->BtnStampa->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
-    ui->BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    ui->BtnStampa->setIcon(buttonIcon(ButtonImage::Print));
+    ui->BitBtn1->setIcon(buttonIcon(ButtonImage::Close));
     connect(ui->BtnStampa, &QPushButton::clicked, this, [this] { guarded([this] { BtnStampaClick(); }); });
     connect(ui->BitBtn1, &QPushButton::clicked, this, [this] { guarded([this] { BitBtn1Click(); }); });
 }

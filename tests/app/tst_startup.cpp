@@ -1,8 +1,14 @@
 // The start of the program and the main window's own commands.
 #include "app/StartUp.h"
 #include "app/TFormPrincipale.h"
+#include "catalogue/TFormSelezionaConoscenza.h"
+#include "catalogue/TFormSelezioneMansione.h"
 #include "courses/TFormValutazionePersonaCorso.h"
 #include "data/TFormDS.h"
+#include "people/TFormSelezionePersona.h"
+#include "platform/db/TADOQuery.h"
+#include "reports/TFormSelezioneStampaConoscenze.h"
+#include "reports/TFormSelezioneStampaCorsi.h"
 #include "platform/db/TADOConnection.h"
 #include <QMdiArea>
 #include "support/DialogRecorder.h"
@@ -10,6 +16,7 @@
 
 #include <QApplication>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QtTest>
 
 class TestStartUp : public QObject
@@ -22,6 +29,7 @@ private slots:
     void menuCaptionsAndOrder();
     void maintenanceCommandReportsCompletion();
     void missingStyleIsReportedAndTheRunGoesOn();
+    void hiddenDialogsBuildTheirWidgetsWhenFirstShown();
 
 private:
     TestDatabase *m_db = nullptr;
@@ -119,6 +127,31 @@ void TestStartUp::missingStyleIsReportedAndTheRunGoesOn()
     QCOMPARE(qApp->styleSheet(), before);
     applyVisualStyle(*qApp, ":/style/icebergclassico.qss");
     QVERIFY(qApp->styleSheet().contains("QMdiArea"));
+}
+
+// The pickers and the report filters are created at start-up, hidden: their
+// datasets exist at once, their widgets only once they are first shown.
+void TestStartUp::hiddenDialogsBuildTheirWidgetsWhenFirstShown()
+{
+    DialogRecorder dialogs;
+    QVERIFY(startUp(*qApp));
+    const QList<TForm *> hidden = {FormSelezionaConoscenza, FormSelezioneMansione, FormSelezionePersona,
+                                   FormSelezioneStampaCorsi, FormSelezioneStampaConoscenze};
+    for (TForm *dialog : hidden) {
+        QVERIFY(!dialog->isVisible());
+        QVERIFY2(dialog->findChildren<QPushButton *>().isEmpty(), qPrintable(dialog->objectName()));
+    }
+    QVERIFY(FormSelezionePersona->findChild<TADOQuery *>("ADOQryPersone"));
+
+    // A caption given before the first showing survives the building.
+    FormSelezioneStampaCorsi->setCaption("Filtro corsi");
+    for (TForm *dialog : hidden) {
+        dialog->show();
+        QVERIFY2(dialog->findChild<QPushButton *>("BtnClose"), qPrintable(dialog->objectName()));
+        dialog->hide();
+    }
+    QCOMPARE(FormSelezioneStampaCorsi->caption(), QString("Filtro corsi"));
+    shutDown();
 }
 
 QTEST_MAIN(TestStartUp)

@@ -39,6 +39,10 @@ private slots:
     void shownFloatReadsBackTheSame();
     void detailFollowsMaster();
     void closingTheConnectionClosesDataSets();
+    void reopenRunsThePreparedStatementAgain();
+    void tableWritesArePreparedOnce();
+    void statementsArePreparedAgainAfterReconnecting();
+    void appendOnlyTableReadsNoRows();
 
 private:
     TADOQuery *query(const QString &sql);
@@ -515,6 +519,106 @@ void TestDataSets::closingTheConnectionClosesDataSets()
     QVERIFY(!q.active());
     QVERIFY(!con.connected());
     QVERIFY_THROWS_EXCEPTION(DatabaseError, q.open());
+}
+
+void TestDataSets::reopenRunsThePreparedStatementAgain()
+{
+    TADOQuery *q = query("select cognome from persone where idpers = :p");
+    const int before = m_con->statementsPrepared();
+    for (const char *p : {"A", "C", "E", "NONE"}) {
+        q->close();
+        q->setParameter("p", QString::fromLatin1(p));
+        q->open();
+        QCOMPARE(q->fieldByName("cognome").asString(), QString::fromLatin1(p) == "NONE" ? QString() : QString("Cognome %1").arg(p));
+    }
+    QCOMPARE(m_con->statementsPrepared(), before + 1);
+
+    // Another text is another statement.
+    q->setSql({"select count(*) from persone where idpers <> :p"});
+    q->setParameter("p", "A");
+    q->open();
+    QCOMPARE(q->field(0).asInteger(), 4);
+    QCOMPARE(m_con->statementsPrepared(), before + 2);
+}
+
+void TestDataSets::tableWritesArePreparedOnce()
+{
+    TADOTable *t = table("persone");
+    t->open();
+    const int before = m_con->statementsPrepared();
+    for (const char *p : {"N1", "N2", "N3"}) {
+        t->append();
+        t->fieldByName("idpers").setValue(QString::fromLatin1(p));
+        t->fieldByName("attivo").setValue(1);
+        t->post();
+    }
+    QCOMPARE(m_con->statementsPrepared(), before + 1);
+    for (const char *p : {"N1", "N2"}) {
+        QVERIFY(t->locate("idpers", QString::fromLatin1(p)));
+        t->edit();
+        t->fieldByName("cognome").setValue(QString("Nuovo %1").arg(p));
+        t->post();
+    }
+    for (const char *p : {"N3", "A"}) {
+        QVERIFY(t->locate("idpers", QString::fromLatin1(p)));
+        t->deleteRecord();
+    }
+    QCOMPARE(m_con->statementsPrepared(), before + 3);
+    QCOMPARE(m_db->sqlite("select group_concat(idpers || '=' || ifnull(cognome, '-'), ' ') from "
+                          "(select * from persone where idpers like 'N%' or idpers = 'A' order by idpers)"),
+             QString("N1=Nuovo N1 N2=Nuovo N2"));
+}
+
+void TestDataSets::statementsArePreparedAgainAfterReconnecting()
+{
+    // Closing the connection frees the prepared queries with it: Qt warns
+    // about a query that outlives its connection.
+    QTest::failOnWarning(QRegularExpression("still in use"));
+    TADOConnection con;
+    con.setDataSourceName("Velmoria");
+    con.open();
+    TADOQuery q;
+    q.setConnection(&con);
+    q.setSql({"select count(*) from persone"});
+    q.open();
+    con.close();
+    con.open();
+    m_con->execute("insert into persone (idpers, attivo) values ('F', 1)");
+    q.open();
+    QCOMPARE(q.field(0).asInteger(), 6);
+    QCOMPARE(con.statementsPrepared(), 2);
+}
+
+void TestDataSets::appendOnlyTableReadsNoRows()
+{
+    TADOTable *t = table("conoscenzepersone");
+    t->setAppendOnly(true);
+    m_con->execute("insert into conoscenzepersone (idpers, idconosc, presente) values ('A', 'K1', 1)");
+    t->open();
+    QCOMPARE(t->recordCount(), 0);
+    QVERIFY(t->fieldIndex("presente") >= 0);
+    for (const char *k : {"K2", "K3"}) {
+        t->append();
+        t->fieldByName("idpers").setValue("A");
+        t->fieldByName("idconosc").setValue(QString::fromLatin1(k));
+        t->fieldByName("presente").setValue(0);
+        t->post();
+        // Stored at once, and not kept in memory.
+        QCOMPARE(t->recordCount(), 0);
+        QVERIFY(t->eof());
+    }
+    QCOMPARE(m_db->sqlite("select group_concat(idconosc || presente, ' ') from "
+                          "(select * from conoscenzepersone order by idconosc)"),
+             QString("K11 K20 K30"));
+
+    // A refused row stays pending, to be mended or cancelled.
+    t->append();
+    t->fieldByName("idpers").setValue("A");
+    t->fieldByName("idconosc").setValue("K1");
+    QVERIFY_THROWS_EXCEPTION(DuplicateKeyError, t->post());
+    QCOMPARE(t->state(), DataSetState::Insert);
+    t->cancel();
+    QCOMPARE(t->recordCount(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestDataSets)

@@ -2,70 +2,21 @@
 
 #include "DatabaseError.h"
 #include "OdbcDiagnostics.h"
-#include "SqlText.h"
+#include "PreparedStatement.h"
 #include "TDataSet.h"
 
 #include <QAtomicInt>
 #include <QFileInfo>
 #include <QSqlError>
-#include <QSqlField>
 #include <QSqlIndex>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 namespace {
 
 QAtomicInt connectionCounter;
 
-[[noreturn]] void raiseFailure(const QSqlQuery &query)
-{
-    DatabaseError::raise(query.lastError(), Odbc::sqlState(query));
-}
-
 [[noreturn]] void raiseFailure(const QSqlDatabase &db)
 {
     DatabaseError::raise(db.lastError(), Odbc::sqlState(db));
-}
-
-// The value bound to each "?" of a parsed statement, in order.
-QVariantList markerValues(const ParsedSql &parsed, const ParameterValues &values)
-{
-    QVariantList bound;
-    for (int i = 0; i < parsed.occurrences.size(); ++i) {
-        const auto literal = parsed.literals.constFind(i);
-        bound << (literal != parsed.literals.cend() ? QVariant(*literal) : values.value(parsed.occurrences[i]));
-    }
-    return bound;
-}
-
-// The statement's text with the markers of text values in the database's form.
-QString withTextMarkers(const ParsedSql &parsed, const QVariantList &bound, const SqlDialect &dialect)
-{
-    // Blanks around it: a marker may follow a word with none ("like:p").
-    const QString marker = QLatin1Char(' ') + dialect.textMarker() + QLatin1Char(' ');
-    if (marker == QLatin1String(" ? "))
-        return parsed.text;
-    QString text = parsed.text;
-    for (qsizetype i = parsed.markerOffsets.size() - 1; i >= 0; --i) {
-        if (bound.value(i).metaType().id() == QMetaType::QString && !bound.value(i).isNull())
-            text.replace(parsed.markerOffsets[i], 1, marker);
-    }
-    return text;
-}
-
-// Prepares `sql` on `query`, binding every "?" to the value of its name.
-void prepareAndBind(QSqlQuery &query, const QString &sql, const ParameterValues &values, const SqlDialect &dialect)
-{
-    const ParsedSql parsed = parseParameters(sql, dialect.identifierQuote());
-    for (const QString &name : parsed.names) {
-        if (!values.contains(name))
-            throw NameError(QStringLiteral("Parametro '%1' senza valore").arg(name));
-    }
-    const QVariantList bound = markerValues(parsed, values);
-    if (!query.prepare(withTextMarkers(parsed, bound, dialect)))
-        raiseFailure(query);
-    for (const QVariant &value : bound)
-        query.addBindValue(value);
 }
 
 // A data source on an embedded database whose file is not there: the
@@ -151,6 +102,9 @@ void TADOConnection::close()
         if (ds)
             ds->close();
     }
+    // Every query must be gone before the connection goes.
+    for (PreparedStatement *statement : QList<PreparedStatement *>(m_statements))
+        statement->release();
     {
         QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
         if (m_inTransaction)
@@ -207,61 +161,25 @@ void TADOConnection::rollbackTrans()
         raiseFailure(db);
 }
 
+// One-off statements; datasets keep theirs prepared (StatementCache).
 int TADOConnection::execute(const QString &sql, const ParameterValues &values)
 {
-    requireOpen();
-    QSqlQuery query(database());
-    prepareAndBind(query, sql, values, m_dialect);
-    if (!query.exec())
-        raiseFailure(query);
-    return query.numRowsAffected();
+    PreparedStatement statement(this);
+    return statement.execute(sql, values);
 }
 
 void TADOConnection::select(const QString &sql, const ParameterValues &values,
                             const std::function<void(const QStringList &, const QList<QMetaType> &)> &onColumns,
                             const std::function<void(QVariantList &&)> &onRow)
 {
-    requireOpen();
-    QSqlQuery query(database());
-    query.setForwardOnly(true);
-    prepareAndBind(query, sql, values, m_dialect);
-    if (!query.exec())
-        raiseFailure(query);
-    if (!query.isSelect())
-        throw DatabaseError(QStringLiteral("L'istruzione non restituisce righe"));
-
-    const QSqlRecord record = query.record();
-    QStringList names;
-    QList<QMetaType> types;
-    for (int i = 0; i < record.count(); ++i) {
-        names << record.fieldName(i);
-        types << record.field(i).metaType();
-    }
-    onColumns(names, types);
-
-    const int count = record.count();
-    while (query.next()) {
-        QVariantList row;
-        row.reserve(count);
-        for (int i = 0; i < count; ++i)
-            row << query.value(i);
-        onRow(std::move(row));
-    }
-    if (query.lastError().isValid())
-        raiseFailure(query);
+    PreparedStatement statement(this);
+    statement.select(sql, values, onColumns, onRow);
 }
 
 QVariant TADOConnection::scalar(const QString &sql, const ParameterValues &values)
 {
-    QVariant result;
-    bool first = true;
-    select(sql, values, [](const QStringList &, const QList<QMetaType> &) {},
-           [&](QVariantList &&row) {
-               if (first && !row.isEmpty())
-                   result = row.first();
-               first = false;
-           });
-    return result;
+    PreparedStatement statement(this);
+    return statement.scalar(sql, values);
 }
 
 QVariant TADOConnection::lastInsertId()
@@ -301,4 +219,15 @@ void TADOConnection::attach(TDataSet *dataSet)
 void TADOConnection::detach(TDataSet *dataSet)
 {
     m_dataSets.removeAll(dataSet);
+}
+
+void TADOConnection::attachStatement(PreparedStatement *statement)
+{
+    m_statements << statement;
+    ++m_statementsPrepared;
+}
+
+void TADOConnection::detachStatement(PreparedStatement *statement)
+{
+    m_statements.removeOne(statement);
 }

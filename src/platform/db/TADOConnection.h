@@ -11,6 +11,7 @@
 
 #include "SqlDialect.h"
 
+class PreparedStatement;
 class TDataSet;
 
 // Values of the ":name" parameters of one statement, looked up without
@@ -74,17 +75,26 @@ public:
     void attach(TDataSet *dataSet);
     void detach(TDataSet *dataSet);
 
+    // Prepared statements register while they hold a query on the
+    // connection, which frees them before it closes.
+    void attachStatement(PreparedStatement *statement);
+    void detachStatement(PreparedStatement *statement);
+    // How many statements were prepared since the connection object was made.
+    int statementsPrepared() const { return m_statementsPrepared; }
+
+    void requireOpen() const;
+
     QSqlDatabase database() const;
 
 signals:
     void connectionClosing();
 
 private:
-    void requireOpen() const;
-
     QString m_dsn;
     QString m_connectionName;
     bool m_inTransaction = false;
     SqlDialect m_dialect;
     QList<QPointer<TDataSet>> m_dataSets;
+    QList<PreparedStatement *> m_statements;
+    int m_statementsPrepared = 0;
 };

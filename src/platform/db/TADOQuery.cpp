@@ -9,6 +9,7 @@ TADOQuery::TADOQuery(QObject *owner) : TDataSet(owner) {}
 void TADOQuery::setSql(const QStringList &lines)
 {
     close();
+    dropStatements();
     m_lines = lines;
     parseParameterNames();
 }
@@ -16,6 +17,7 @@ void TADOQuery::setSql(const QStringList &lines)
 void TADOQuery::addSql(const QString &line)
 {
     close();
+    dropStatements();
     m_lines << line;
     parseParameterNames();
 }
@@ -85,8 +87,9 @@ ParameterValues TADOQuery::boundValues() const
 
 void TADOQuery::readRows(Columns &columns, QList<QVariantList> &rows)
 {
-    connection()->select(
-        sqlText(), boundValues(),
+    const QString sql = sqlText();
+    statement(sql).select(
+        sql, boundValues(),
         [&](const QStringList &names, const QList<QMetaType> &types) {
             columns.names = names;
             columns.types = types;
@@ -98,5 +101,6 @@ int TADOQuery::execSQL()
 {
     requireConnection();
     close();
-    return connection()->execute(sqlText(), boundValues());
+    const QString sql = sqlText();
+    return statement(sql).execute(sql, boundValues());
 }

@@ -43,8 +43,15 @@ TADOTable::TADOTable(QObject *owner) : TDataSet(owner) {}
 void TADOTable::setTableName(const QString &table)
 {
     close();
+    dropStatements();
     m_table = table;
     m_primaryKey.clear();
+}
+
+void TADOTable::setAppendOnly(bool appendOnly)
+{
+    close();
+    m_appendOnly = appendOnly;
 }
 
 QString TADOTable::quoted(const QString &identifier) const
@@ -103,8 +110,24 @@ void TADOTable::readRows(Columns &columns, QList<QVariantList> &rows)
     if (m_primaryKey.isEmpty())
         m_primaryKey = connection()->primaryKey(m_table);
 
-    QString sql = QStringLiteral("SELECT * FROM ") + quoted(m_table);
     ParameterValues values;
+    const QString sql = selectText(values);
+    statement(sql).select(
+        sql, values,
+        [&](const QStringList &names, const QList<QMetaType> &types) {
+            columns.names = names;
+            columns.types = types;
+        },
+        [&](QVariantList &&row) { rows << std::move(row); });
+}
+
+// The rows the table holds: all, those of the master's current row, or
+// none but the columns when it only appends.
+QString TADOTable::selectText(ParameterValues &values) const
+{
+    QString sql = QStringLiteral("SELECT * FROM ") + quoted(m_table);
+    if (m_appendOnly)
+        return sql + QStringLiteral(" WHERE 1 = 0");
     if (m_master) {
         const QVariantList master = masterValues();
         QStringList conditions;
@@ -121,13 +144,12 @@ void TADOTable::readRows(Columns &columns, QList<QVariantList> &rows)
         if (!conditions.isEmpty())
             sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
     }
-    connection()->select(
-        sql, values,
-        [&](const QStringList &names, const QList<QMetaType> &types) {
-            columns.names = names;
-            columns.types = types;
-        },
-        [&](QVariantList &&row) { rows << std::move(row); });
+    return sql;
+}
+
+int TADOTable::run(const QString &sql, const ParameterValues &values)
+{
+    return statement(sql).execute(sql, values);
 }
 
 void TADOTable::initNewRow(QVariantList &row, QList<bool> &assigned)
@@ -192,7 +214,7 @@ void TADOTable::writeInsert(QVariantList &row, const QList<bool> &assigned)
         ? connection()->dialect().insertDefaultsStatement(quoted(m_table))
         : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
               .arg(quoted(m_table), columns.join(QStringLiteral(", ")), markers.join(QStringLiteral(", ")));
-    connection()->execute(sql, values);
+    run(sql, values);
 
     // A key the database assigned (an integer id) is read back, so the row
     // can be edited or deleted later without a re-read.
@@ -251,10 +273,11 @@ void TADOTable::writeUpdate(const QVariantList &original, const QVariantList &ro
     const QString where = whereUnchanged(original, changed, values);
     int touched = 0;
     if (sets.isEmpty()) {
-        touched = connection()->scalar(QStringLiteral("SELECT COUNT(*) FROM ") + quoted(m_table) + where, values).toInt();
+        const QString count = QStringLiteral("SELECT COUNT(*) FROM ") + quoted(m_table) + where;
+        touched = statement(count).scalar(count, values).toInt();
     } else {
-        touched = connection()->execute(
-            QStringLiteral("UPDATE %1 SET %2").arg(quoted(m_table), sets.join(QStringLiteral(", "))) + where, values);
+        touched = run(QStringLiteral("UPDATE %1 SET %2").arg(quoted(m_table), sets.join(QStringLiteral(", "))) + where,
+                      values);
     }
     if (touched == 0)
         throw RecordNotFoundError(QStringLiteral("Il record è stato modificato o eliminato da un altro utente dopo "
@@ -266,7 +289,7 @@ void TADOTable::writeDelete(const QVariantList &original)
 {
     ParameterValues values;
     const QString where = whereKey(original, values);
-    const int touched = connection()->execute(QStringLiteral("DELETE FROM ") + quoted(m_table) + where, values);
+    const int touched = run(QStringLiteral("DELETE FROM ") + quoted(m_table) + where, values);
     if (touched == 0)
         throw RecordNotFoundError(QStringLiteral("Il record da eliminare è già stato eliminato da un altro utente "
                                                  "(tabella %1)").arg(m_table));

@@ -4,6 +4,7 @@
 
 #include <QMetaObject>
 
+class ParameterValues;
 class TDataSource;
 
 // A whole table, read into memory; posts write INSERT, UPDATE and DELETE
@@ -18,6 +19,12 @@ public:
     void setTableName(const QString &table);
     QString tableName() const { return m_table; }
 
+    // A table opened only to append rows reads none of its rows, and a
+    // posted row leaves memory once it is stored: it holds at most the row
+    // being appended.
+    void setAppendOnly(bool appendOnly);
+    bool appendOnly() const { return m_appendOnly; }
+
     // Field lists are separated by ';' and matched by position.
     void setMasterSource(TDataSource *master, const QString &masterFields, const QString &detailFields);
 
@@ -28,10 +35,13 @@ protected:
     void writeDelete(const QVariantList &original) override;
     QStringList defaultKeyFields() const override { return m_primaryKey; }
     void initNewRow(QVariantList &row, QList<bool> &assigned) override;
+    bool keepsPostedRows() const override { return !m_appendOnly; }
 
 private:
     QString quoted(const QString &identifier) const;
-    QString whereKey(const QVariantList &original, class ParameterValues &values) const;
+    QString selectText(ParameterValues &values) const;
+    int run(const QString &sql, const ParameterValues &values);
+    QString whereKey(const QVariantList &original, ParameterValues &values) const;
     // The key, and for each changed column the value it was read with.
     QString whereUnchanged(const QVariantList &original, const QList<int> &changed, ParameterValues &values) const;
     QString readValueCondition(int column, const QVariant &read, ParameterValues &values) const;
@@ -41,6 +51,7 @@ private:
 
     QString m_table;
     QStringList m_primaryKey;
+    bool m_appendOnly = false;
     TDataSource *m_master = nullptr;
     QStringList m_masterFields;
     QStringList m_detailFields;

@@ -206,6 +206,7 @@ void TDataSet::setConnection(TADOConnection *connection)
     if (m_connection)
         m_connection->detach(this);
     m_connection = connection;
+    m_statements.setConnection(connection);
     if (m_connection)
         m_connection->attach(this);
 }
@@ -469,6 +470,8 @@ void TDataSet::post()
         QVariantList row = m_buffer;
         writeInsert(row, m_assigned);
         m_rows[m_current] = row;
+        if (!keepsPostedRows())
+            forgetPostedRow();
     } else if (m_state == DataSetState::Edit) {
         writeUpdate(m_rows[m_current], m_buffer, m_assigned);
         m_rows[m_current] = m_buffer;
@@ -480,6 +483,13 @@ void TDataSet::post()
     setState(DataSetState::Browse);
     emit rowsReset();
     emit currentChanged(m_current);
+}
+
+void TDataSet::forgetPostedRow()
+{
+    m_rows.removeAt(m_current);
+    m_current = m_rows.isEmpty() ? -1 : std::clamp(m_rowBeforeInsert, 0, int(m_rows.size()) - 1);
+    m_eof = m_bof = m_rows.isEmpty();
 }
 
 void TDataSet::cancel()

@@ -10,6 +10,7 @@
 
 #include <functional>
 
+#include "PreparedStatement.h"
 #include "TADOConnection.h"
 
 class TADOConnection;
@@ -153,6 +154,14 @@ protected:
     virtual QStringList defaultKeyFields() const { return {}; }
     // Values a new row starts with (a detail's link to its master).
     virtual void initNewRow(QVariantList &row, QList<bool> &assigned) {}
+    // False for a dataset that only appends: a posted row is in the
+    // database and leaves memory.
+    virtual bool keepsPostedRows() const { return true; }
+
+    // The dataset's statement of this text, prepared on its connection the
+    // first time and reused after.
+    PreparedStatement &statement(const QString &sql) { return m_statements.statement(sql); }
+    void dropStatements() { m_statements.clear(); }
 
     void requireConnection() const;
     QVariant convertToFieldType(int column, const QVariant &value) const;
@@ -162,6 +171,7 @@ private:
     void checkBrowseMode();
     void setState(DataSetState state);
     void startNewRow(int position);
+    void forgetPostedRow();
     QList<int> keyColumns() const;
     bool rowMatches(int row, const QList<int> &columns, const QVariantList &values) const;
 
@@ -178,6 +188,7 @@ private:
     int m_rowBeforeInsert = -1;
     QStringList m_keyFields;
     QList<QPair<QPointer<QObject>, std::function<void()>>> m_updaters;
+    StatementCache m_statements;
 };
 
 // A float as the fields show it, in the program's locale ("1,25" in

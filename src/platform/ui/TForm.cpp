@@ -129,6 +129,30 @@ void TForm::showInFrame()
         frameArea->setActiveSubWindow(m_subWindow);
 }
 
+void TForm::buildWidgetsWhenNeeded(std::function<void()> build)
+{
+    m_pendingWidgets = std::move(build);
+}
+
+void TForm::ensureWidgets()
+{
+    if (!m_pendingWidgets)
+        return;
+    const std::function<void()> build = std::move(m_pendingWidgets);
+    m_pendingWidgets = nullptr;
+    const QString caption = windowTitle();
+    build();
+    if (!caption.isEmpty())
+        setWindowTitle(caption);
+}
+
+void TForm::setVisible(bool visible)
+{
+    if (visible)
+        ensureWidgets();
+    QDialog::setVisible(visible);
+}
+
 void TForm::Close()
 {
     if (m_subWindow)

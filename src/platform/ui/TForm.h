@@ -40,6 +40,11 @@ public:
 
     // Shows the window (in its sub-window for a child) and activates it.
     void Show();
+
+    // Builds now the widgets of a window that waits to build them until
+    // it is first shown (see buildWidgetsWhenNeeded).
+    void ensureWidgets();
+    void setVisible(bool visible) override;
     // Runs the close handler and does what it decided.
     void Close();
 
@@ -77,11 +82,18 @@ protected:
     // Runs a handler through the default error box.
     static void guarded(const std::function<void()> &handler);
 
+    // A window created hidden at start-up hands over the building of its
+    // widgets, which nothing needs before it is first shown; its datasets
+    // and other components are made at once. A caption set meanwhile is kept.
+    void buildWidgetsWhenNeeded(std::function<void()> build);
+
 private:
     void attachToFrame();
     void showInFrame();
     void adoptOwned(TForm *form);
     static QString uniqueName(const QString &base);
+
+    std::function<void()> m_pendingWidgets;
 
     QPointer<QObject> m_owner;
     Kind m_kind;

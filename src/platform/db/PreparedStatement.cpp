@@ -1,0 +1,201 @@
+#include "PreparedStatement.h"
+
+#include "DatabaseError.h"
+#include "OdbcDiagnostics.h"
+#include "TADOConnection.h"
+
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+[[noreturn]] void raiseFailure(const QSqlQuery &query)
+{
+    DatabaseError::raise(query.lastError(), Odbc::sqlState(query));
+}
+
+// The value bound to each "?" of a parsed statement, in order.
+QVariantList markerValues(const ParsedSql &parsed, const ParameterValues &values)
+{
+    QVariantList bound;
+    bound.reserve(parsed.occurrences.size());
+    for (int i = 0; i < parsed.occurrences.size(); ++i) {
+        const auto literal = parsed.literals.constFind(i);
+        bound << (literal != parsed.literals.cend() ? QVariant(*literal) : values.value(parsed.occurrences[i]));
+    }
+    return bound;
+}
+
+// The statement's text with the markers of text values in the database's form.
+QString withTextMarkers(const ParsedSql &parsed, const QVariantList &bound, const SqlDialect &dialect)
+{
+    // Blanks around it: a marker may follow a word with none ("like:p").
+    const QString marker = QLatin1Char(' ') + dialect.textMarker() + QLatin1Char(' ');
+    if (marker == QLatin1String(" ? "))
+        return parsed.text;
+    QString text = parsed.text;
+    for (qsizetype i = parsed.markerOffsets.size() - 1; i >= 0; --i) {
+        if (bound.value(i).metaType().id() == QMetaType::QString && !bound.value(i).isNull())
+            text.replace(parsed.markerOffsets[i], 1, marker);
+    }
+    return text;
+}
+
+} // namespace
+
+PreparedStatement::PreparedStatement(TADOConnection *connection) : m_connection(connection) {}
+
+PreparedStatement::~PreparedStatement()
+{
+    release();
+}
+
+void PreparedStatement::release()
+{
+    if (!m_query)
+        return;
+    m_query.reset();
+    if (m_connection)
+        m_connection->detachStatement(this);
+}
+
+void PreparedStatement::prepare(const QString &text)
+{
+    release();
+    auto query = std::make_unique<QSqlQuery>(m_connection->database());
+    query->setForwardOnly(true);
+    if (!query->prepare(text))
+        raiseFailure(*query);
+    m_preparedText = text;
+    m_query = std::move(query);
+    m_connection->attachStatement(this);
+}
+
+// Binds every "?" to the value of its name and runs the statement, preparing
+// it first when it is not prepared for this text yet. A statement that failed
+// is prepared afresh next time, so a dropped connection leaves nothing stale.
+QSqlQuery &PreparedStatement::run(const QString &sql, const ParameterValues &values)
+{
+    if (!m_connection)
+        throw DatabaseError(QStringLiteral("Connessione al database non aperta"));
+    const SqlDialect &dialect = m_connection->dialect();
+    if (sql != m_sql || dialect.identifierQuote() != m_parsedQuote) {
+        m_parsed = parseParameters(sql, dialect.identifierQuote());
+        m_sql = sql;
+        m_parsedQuote = dialect.identifierQuote();
+    }
+    for (const QString &name : std::as_const(m_parsed.names)) {
+        if (!values.contains(name))
+            throw NameError(QStringLiteral("Parametro '%1' senza valore").arg(name));
+    }
+    const QVariantList bound = markerValues(m_parsed, values);
+    // On some databases a text value's marker differs from another value's,
+    // so the text to prepare follows the kinds of the values bound.
+    const QString text = withTextMarkers(m_parsed, bound, dialect);
+    // A prepared query implies an open connection: closing it releases
+    // every statement.
+    if (!m_query || text != m_preparedText) {
+        m_connection->requireOpen();
+        prepare(text);
+    }
+    for (int i = 0; i < bound.size(); ++i)
+        m_query->bindValue(i, bound[i]);
+    if (!m_query->exec()) {
+        const QSqlError error = m_query->lastError();
+        const QString state = Odbc::sqlState(*m_query);
+        release();
+        DatabaseError::raise(error, state);
+    }
+    return *m_query;
+}
+
+int PreparedStatement::execute(const QString &sql, const ParameterValues &values)
+{
+    QSqlQuery &query = run(sql, values);
+    const int touched = query.numRowsAffected();
+    query.finish();
+    return touched;
+}
+
+void PreparedStatement::select(const QString &sql, const ParameterValues &values, const ColumnsHandler &onColumns,
+                               const RowHandler &onRow)
+{
+    QSqlQuery &query = run(sql, values);
+    if (!query.isSelect()) {
+        query.finish();
+        throw DatabaseError(QStringLiteral("L'istruzione non restituisce righe"));
+    }
+    const QSqlRecord record = query.record();
+    const int count = record.count();
+    QStringList names;
+    QList<QMetaType> types;
+    names.reserve(count);
+    types.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        names << record.fieldName(i);
+        types << record.field(i).metaType();
+    }
+    onColumns(names, types);
+
+    while (query.next()) {
+        QVariantList row;
+        row.reserve(count);
+        for (int i = 0; i < count; ++i)
+            row.append(query.value(i));
+        onRow(std::move(row));
+    }
+    const QSqlError error = query.lastError();
+    const QString state = error.isValid() ? Odbc::sqlState(query) : QString();
+    // The cursor is closed at once: an open one would hold the database's
+    // read lock until the next run.
+    query.finish();
+    if (error.isValid())
+        DatabaseError::raise(error, state);
+}
+
+QVariant PreparedStatement::scalar(const QString &sql, const ParameterValues &values)
+{
+    QVariant result;
+    bool first = true;
+    select(sql, values, [](const QStringList &, const QList<QMetaType> &) {},
+           [&](QVariantList &&row) {
+               if (first && !row.isEmpty())
+                   result = row.first();
+               first = false;
+           });
+    return result;
+}
+
+void StatementCache::setConnection(TADOConnection *connection)
+{
+    if (m_connection == connection)
+        return;
+    clear();
+    m_connection = connection;
+}
+
+void StatementCache::clear()
+{
+    m_statements.clear();
+    m_order.clear();
+}
+
+PreparedStatement &StatementCache::statement(const QString &sql)
+{
+    auto found = m_statements.find(sql);
+    if (found != m_statements.end()) {
+        if (m_order.last() != sql) {
+            m_order.removeOne(sql);
+            m_order.append(sql);
+        }
+        return *found->second;
+    }
+    if (m_statements.size() >= Capacity) {
+        m_statements.erase(m_order.first());
+        m_order.removeFirst();
+    }
+    m_order.append(sql);
+    return *m_statements.emplace(sql, std::make_unique<PreparedStatement>(m_connection)).first->second;
+}

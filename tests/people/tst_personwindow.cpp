@@ -199,7 +199,7 @@ void TestPersonWindow::refusedCodeKeepsTheNewPersonPending()
     // The database's own words, and nothing after the post has run.
     QCOMPARE(m_app->dialogs.boxes.size(), 1);
     QCOMPARE(m_app->dialogs.boxes[0].kind, Dialogs::BoxKind::Exception);
-    QVERIFY2(m_app->dialogs.boxes[0].text.contains("UNIQUE"), qPrintable(m_app->dialogs.boxes[0].text));
+    QVERIFY2(m_app->dialogs.boxes[0].text.contains(QRegularExpression("UNIQUE|Duplicate entry")), qPrintable(m_app->dialogs.boxes[0].text));
     QCOMPARE(w->ADOTabPersone->state(), DataSetState::Insert);
     QCOMPARE(w->caption(), QString("Inserimento Nuova Persona"));
     QVERIFY(edit(w, "EditIdPersona")->isEnabled());

@@ -17,14 +17,14 @@ namespace {
 
 QAtomicInt connectionCounter;
 
-[[noreturn]] void raiseFailure(const QSqlQuery &query)
+[[noreturn]] void raiseFailure(const QSqlQuery &query, const SqlDialect &dialect)
 {
-    DatabaseError::raise(query.lastError(), Odbc::sqlState(query));
+    DatabaseError::raise(query.lastError(), Odbc::sqlState(query), dialect.kind());
 }
 
-[[noreturn]] void raiseFailure(const QSqlDatabase &db)
+[[noreturn]] void raiseFailure(const QSqlDatabase &db, const SqlDialect &dialect)
 {
-    DatabaseError::raise(db.lastError(), Odbc::sqlState(db));
+    DatabaseError::raise(db.lastError(), Odbc::sqlState(db), dialect.kind());
 }
 
 // The value bound to each "?" of a parsed statement, in order.
@@ -63,7 +63,7 @@ void prepareAndBind(QSqlQuery &query, const QString &sql, const ParameterValues 
     }
     const QVariantList bound = markerValues(parsed, values);
     if (!query.prepare(withTextMarkers(parsed, bound, dialect)))
-        raiseFailure(query);
+        raiseFailure(query, dialect);
     for (const QVariant &value : bound)
         query.addBindValue(value);
 }
@@ -185,7 +185,7 @@ void TADOConnection::beginTrans()
         throw StateError(QStringLiteral("Una transazione è già aperta"));
     QSqlDatabase db = database();
     if (!db.transaction())
-        raiseFailure(db);
+        raiseFailure(db, m_dialect);
     m_inTransaction = true;
 }
 
@@ -194,7 +194,7 @@ void TADOConnection::commitTrans()
     requireOpen();
     QSqlDatabase db = database();
     if (!db.commit())
-        raiseFailure(db);
+        raiseFailure(db, m_dialect);
     m_inTransaction = false;
 }
 
@@ -204,7 +204,7 @@ void TADOConnection::rollbackTrans()
     QSqlDatabase db = database();
     m_inTransaction = false;
     if (!db.rollback())
-        raiseFailure(db);
+        raiseFailure(db, m_dialect);
 }
 
 int TADOConnection::execute(const QString &sql, const ParameterValues &values)
@@ -213,7 +213,7 @@ int TADOConnection::execute(const QString &sql, const ParameterValues &values)
     QSqlQuery query(database());
     prepareAndBind(query, sql, values, m_dialect);
     if (!query.exec())
-        raiseFailure(query);
+        raiseFailure(query, m_dialect);
     return query.numRowsAffected();
 }
 
@@ -226,7 +226,7 @@ void TADOConnection::select(const QString &sql, const ParameterValues &values,
     query.setForwardOnly(true);
     prepareAndBind(query, sql, values, m_dialect);
     if (!query.exec())
-        raiseFailure(query);
+        raiseFailure(query, m_dialect);
     if (!query.isSelect())
         throw DatabaseError(QStringLiteral("L'istruzione non restituisce righe"));
 
@@ -248,7 +248,7 @@ void TADOConnection::select(const QString &sql, const ParameterValues &values,
         onRow(std::move(row));
     }
     if (query.lastError().isValid())
-        raiseFailure(query);
+        raiseFailure(query, m_dialect);
 }
 
 QVariant TADOConnection::scalar(const QString &sql, const ParameterValues &values)

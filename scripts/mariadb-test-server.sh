@@ -46,7 +46,7 @@ start() {
   # that a test of a locked row does not wait the server's usual 50 s; no
   # flush to disk at every commit, since the data dies with the run.
   mariadbd --no-defaults --datadir="$data" --socket="$socket" --skip-networking \
-    --pid-file="$pidfile" --user="$user" --log-error="$log" \
+    --pid-file="$pidfile" --user="$user" --log-error="$log" --tmpdir="$folder" \
     --lower-case-table-names=1 --innodb-lock-wait-timeout=2 \
     --innodb-flush-log-at-trx-commit=0 --innodb-doublewrite=0 --skip-log-bin \
     --innodb-buffer-pool-size=64M --max-connections=500 \

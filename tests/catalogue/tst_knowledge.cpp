@@ -267,7 +267,7 @@ void TestKnowledge::refusedNewItemStaysInInsertState()
     QTest::mouseClick(button(record, "BtnOk"), Qt::LeftButton);
     QCOMPARE(m_app->dialogs.boxes.size(), 1);
     QCOMPARE(m_app->dialogs.boxes[0].kind, Dialogs::BoxKind::Exception);
-    QVERIFY2(m_app->dialogs.boxes[0].text.contains("UNIQUE"), qPrintable(m_app->dialogs.boxes[0].text));
+    QVERIFY2(m_app->dialogs.boxes[0].text.contains(QRegularExpression("UNIQUE|Duplicate entry")), qPrintable(m_app->dialogs.boxes[0].text));
     QVERIFY(!record->isReleased());
     QCOMPARE(record->ADOTabConoscenza->state(), DataSetState::Insert);
     QCOMPARE(record->caption(), QString("Inserimento Nuova Conoscenza"));

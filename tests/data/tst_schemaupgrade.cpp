@@ -125,6 +125,9 @@ void TestSchemaUpgrade::stepRunsWholeOrNotAtAll_data()
         << QByteArray("CREATE TABLE t1 (a INTEGER)\nINSERT INTO t1 VALUES (1)\nINSERT INTO info (info) VALUES ('versione')\n")
         << "UNIQUE|Duplicate entry" << -1 << -1 << 0 << -1;
     QTest::newRow("empty script") << QByteArray() << "" << -1 << -1 << -1 << -1;
+    QTest::newRow("comments holding colon words")
+        << QByteArray("/* dalle 08:30 */ CREATE TABLE t1 (a INTEGER)\nINSERT INTO t1 VALUES (1) -- ore :ora?\n")
+        << "" << 1 << -1 << 1 << -1;
     QTest::newRow("blank line in the middle")
         << QByteArray("CREATE TABLE t1 (a INTEGER)\n\nINSERT INTO t1 VALUES (1)\n") << "" << 1 << -1 << 1 << -1;
     QTest::newRow("windows line ends")

@@ -1,3 +1,4 @@
+#include "platform/db/DatabaseError.h"
 #include "platform/db/SqlText.h"
 
 #include <QtTest>
@@ -8,6 +9,8 @@ class TestSqlText : public QObject
 private slots:
     void rewrite_data();
     void rewrite();
+    void driverErrorClasses_data();
+    void driverErrorClasses();
 };
 
 void TestSqlText::rewrite_data()
@@ -67,6 +70,47 @@ void TestSqlText::rewrite()
             literals << parsed.literals.value(i);
     }
     QTEST(literals, "literals");
+}
+
+using Kind = SqlDialect::Kind;
+Q_DECLARE_METATYPE(DriverErrorKind)
+
+void TestSqlText::driverErrorClasses_data()
+{
+    QTest::addColumn<QString>("sqlState");
+    QTest::addColumn<QString>("nativeCode");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<Kind>("database");
+    QTest::addColumn<DriverErrorKind>("expected");
+    QTest::newRow("SQLite unique key") << "HY000" << "19" << "[SQLite]UNIQUE constraint failed: t.a (19)"
+                                       << Kind::SQLite << DriverErrorKind::Duplicate;
+    QTest::newRow("SQLite not null") << "HY000" << "19" << "[SQLite]NOT NULL constraint failed: t.b (19)"
+                                     << Kind::SQLite << DriverErrorKind::Other;
+    QTest::newRow("SQLite busy") << "HY000" << "5" << "[SQLite]database is locked (5)" << Kind::SQLite
+                                 << DriverErrorKind::Busy;
+    QTest::newRow("MariaDB duplicate entry") << "23000" << "1062" << "Duplicate entry '1' for key 'PRIMARY'"
+                                             << Kind::MariaDB << DriverErrorKind::Duplicate;
+    QTest::newRow("MariaDB other constraint") << "23000" << "1048" << "Column 'b' cannot be null" << Kind::MariaDB
+                                              << DriverErrorKind::Other;
+    QTest::newRow("MariaDB lock wait timeout") << "HY000" << "1205" << "Lock wait timeout exceeded" << Kind::MariaDB
+                                               << DriverErrorKind::Busy;
+    QTest::newRow("deadlock by its SQLSTATE") << "40001" << "1213" << "Deadlock found" << Kind::MariaDB
+                                              << DriverErrorKind::Busy;
+    // A small number is a busy file in SQLite only; in MariaDB 6 is a file
+    // it could not delete.
+    QTest::newRow("MariaDB native 6 is not busy") << "HY000" << "6" << "Error on delete of '/tmp/#sql.MAI'"
+                                                  << Kind::MariaDB << DriverErrorKind::Other;
+    QTest::newRow("timeout of an unknown database") << "HYT00" << "0" << "timeout" << Kind::Other
+                                                    << DriverErrorKind::Busy;
+}
+
+void TestSqlText::driverErrorClasses()
+{
+    QFETCH(QString, sqlState);
+    QFETCH(QString, nativeCode);
+    QFETCH(QString, text);
+    QFETCH(Kind, database);
+    QTEST(classifyDriverError(sqlState, nativeCode, text, database), "expected");
 }
 
 QTEST_GUILESS_MAIN(TestSqlText)

@@ -40,7 +40,7 @@ inline void seed(AppFixture &app)
         "INSERT INTO persone (idpers, cognome, nome, attivo) VALUES ('P04', 'Verdi', 'Carla', 1)",
         "INSERT INTO conoscenze VALUES ('K1', 'Saldatura a filo', 'Patentino richiesto', 'Officina')",
         "INSERT INTO conoscenze VALUES ('K2', 'Carrello elevatore', NULL, 'Magazzino')",
-        "INSERT INTO conoscenze VALUES ('K3', 'Primo soccorso', 'Corso di 12 ore' || char(10) || 'Aggiornamento triennale', 'Sicurezza')",
+        "INSERT INTO conoscenze VALUES ('K3', 'Primo soccorso', 'Corso di 12 ore\nAggiornamento triennale', 'Sicurezza')",
         "INSERT INTO mansioni VALUES ('M1', 'Saldatore', 'Saldare strutture in acciaio', 'Qualità delle saldature', 'Saldature MIG e TIG')",
         "INSERT INTO mansioni VALUES ('M2', 'Magazziniere', 'Tenere il magazzino in ordine', 'Inventario', 'Carico e scarico merci')",
         "INSERT INTO mansioni VALUES ('M3', 'Impiegato', NULL, NULL, NULL)",

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 
 namespace {
 
@@ -97,6 +98,26 @@ int TestDatabase::runSetup(QString *output) const
     return code;
 }
 
+namespace {
+
+// The fixtures read a list the SQLite way: "SELECT group_concat(E, 'S')
+// FROM (SELECT ... ORDER BY C)". MariaDB orders inside the function and
+// names a derived table.
+QString inMariaDbForm(const QString &statement)
+{
+    static const QRegularExpression ordered(
+        QStringLiteral(R"(group_concat\((.+?),\s*('[^']*')\)\s+FROM\s+\((.*)\s+ORDER\s+BY\s+([^()]+)\)\s*$)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression plain(QStringLiteral(R"(group_concat\((.+?),\s*('[^']*')\))"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    QString text = statement;
+    if (text.contains(ordered))
+        return text.replace(ordered, QStringLiteral("GROUP_CONCAT(\\1 ORDER BY \\4 SEPARATOR \\2) FROM (\\3) AS listed"));
+    return text.replace(plain, QStringLiteral("GROUP_CONCAT(\\1 SEPARATOR \\2)"));
+}
+
+} // namespace
+
 QString TestDatabase::sql(const QString &statement) const
 {
     const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -108,7 +129,8 @@ QString TestDatabase::sql(const QString &statement) const
                               QStringLiteral("--skip-column-names"), QStringLiteral("--database=") + m_mariaDbName},
                              env, nullptr,
                              // "||" joins texts here as it does in SQLite.
-                             "SET SESSION sql_mode = CONCAT(@@sql_mode, ',PIPES_AS_CONCAT');\n" + statement.toUtf8())
+                             "SET SESSION sql_mode = CONCAT(@@sql_mode, ',PIPES_AS_CONCAT');\n"
+                                 + inMariaDbForm(statement).toUtf8())
                              .trimmed();
     // The same shape as sqlite3's output.
     QStringList rows;

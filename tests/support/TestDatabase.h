@@ -22,6 +22,8 @@ public:
     bool isValid() const { return m_valid; }
     QString error() const { return m_error; }
     bool isMariaDb() const { return !m_mariaDbName.isEmpty(); }
+    QString mariaDbName() const { return m_mariaDbName; }
+    QString mariaDbSocket() const;
     QString folder() const { return m_dir.path(); }
     QString databaseFile() const;
     QString odbcIni() const;
@@ -51,7 +53,6 @@ public:
     bool hasIndexLeadingWith(const QString &table, const QString &column) const;
 
 private:
-    QString mariaDbSocket() const;
 
     QTemporaryDir m_dir;
     bool m_valid = false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SqlDialect.h"
+
 #include <QByteArray>
 #include <QString>
 #include <exception>
@@ -22,9 +24,10 @@ public:
     const char *what() const noexcept override { return m_utf8.constData(); }
 
     // Raises the error that matches what the driver reported; `sqlState`
-    // is the driver's SQLSTATE of that failure, when known.
+    // is the driver's SQLSTATE of that failure, when known, and `database`
+    // the kind of database whose native codes the error carries.
     [[noreturn]] static void raise(const QSqlError &error, const QString &sqlState = QString(),
-                                   const QString &context = QString());
+                                   SqlDialect::Kind database = SqlDialect::Kind::Other);
 
 private:
     QString m_message;
@@ -36,7 +39,8 @@ private:
 // How a failure reported by a driver is to be understood, whatever the
 // database behind it.
 enum class DriverErrorKind { Duplicate, Busy, Other };
-DriverErrorKind classifyDriverError(const QString &sqlState, const QString &nativeCode, const QString &text);
+DriverErrorKind classifyDriverError(const QString &sqlState, const QString &nativeCode, const QString &text,
+                                    SqlDialect::Kind database);
 
 // A row the database refused because its key or pair exists already.
 class DuplicateKeyError : public DatabaseError

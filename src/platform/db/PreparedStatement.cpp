@@ -11,9 +11,9 @@
 
 namespace {
 
-[[noreturn]] void raiseFailure(const QSqlQuery &query)
+[[noreturn]] void raiseFailure(const QSqlQuery &query, const SqlDialect &dialect)
 {
-    DatabaseError::raise(query.lastError(), Odbc::sqlState(query));
+    DatabaseError::raise(query.lastError(), Odbc::sqlState(query), dialect.kind());
 }
 
 // The value bound to each "?" of a parsed statement, in order.
@@ -67,7 +67,7 @@ void PreparedStatement::prepare(const QString &text)
     auto query = std::make_unique<QSqlQuery>(m_connection->database());
     query->setForwardOnly(true);
     if (!query->prepare(text))
-        raiseFailure(*query);
+        raiseFailure(*query, m_connection->dialect());
     m_preparedText = text;
     m_query = std::move(query);
     m_connection->attachStatement(this);
@@ -106,7 +106,7 @@ QSqlQuery &PreparedStatement::run(const QString &sql, const ParameterValues &val
         const QSqlError error = m_query->lastError();
         const QString state = Odbc::sqlState(*m_query);
         release();
-        DatabaseError::raise(error, state);
+        DatabaseError::raise(error, state, m_connection->dialect().kind());
     }
     return *m_query;
 }
@@ -152,7 +152,7 @@ void PreparedStatement::select(const QString &sql, const ParameterValues &values
     // read lock until the next run.
     query.finish();
     if (error.isValid())
-        DatabaseError::raise(error, state);
+        DatabaseError::raise(error, state, m_connection->dialect().kind());
 }
 
 QVariant PreparedStatement::scalar(const QString &sql, const ParameterValues &values)

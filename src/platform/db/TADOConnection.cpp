@@ -14,9 +14,9 @@ namespace {
 
 QAtomicInt connectionCounter;
 
-[[noreturn]] void raiseFailure(const QSqlDatabase &db)
+[[noreturn]] void raiseFailure(const QSqlDatabase &db, const SqlDialect &dialect)
 {
-    DatabaseError::raise(db.lastError(), Odbc::sqlState(db));
+    DatabaseError::raise(db.lastError(), Odbc::sqlState(db), dialect.kind());
 }
 
 // A data source on an embedded database whose file is not there: the
@@ -139,7 +139,7 @@ void TADOConnection::beginTrans()
         throw StateError(QStringLiteral("Una transazione è già aperta"));
     QSqlDatabase db = database();
     if (!db.transaction())
-        raiseFailure(db);
+        raiseFailure(db, m_dialect);
     m_inTransaction = true;
 }
 
@@ -148,7 +148,7 @@ void TADOConnection::commitTrans()
     requireOpen();
     QSqlDatabase db = database();
     if (!db.commit())
-        raiseFailure(db);
+        raiseFailure(db, m_dialect);
     m_inTransaction = false;
 }
 
@@ -158,7 +158,7 @@ void TADOConnection::rollbackTrans()
     QSqlDatabase db = database();
     m_inTransaction = false;
     if (!db.rollback())
-        raiseFailure(db);
+        raiseFailure(db, m_dialect);
 }
 
 // One-off statements; datasets keep theirs prepared (StatementCache).

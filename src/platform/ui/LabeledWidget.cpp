@@ -41,6 +41,14 @@ void LabeledWidget::setBody(QWidget *body)
     m_body = body;
     m_layout->addWidget(body, 1);
     setFocusProxy(body);
+    // A widget without a focus policy is left out of QWidget::setTabOrder,
+    // so the tab order a layout declares would pass this control by. The
+    // focus still goes to the body: a widget with a focus proxy is no tab
+    // stop of its own.
+    QWidget *focusTaker = body;
+    while (focusTaker->focusProxy())
+        focusTaker = focusTaker->focusProxy();
+    setFocusPolicy(focusTaker->focusPolicy());
     setSizePolicy(body->sizePolicy());
     m_label->setBuddy(body);
     arrange();

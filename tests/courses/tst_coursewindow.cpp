@@ -74,6 +74,7 @@ private slots:
 
     void newCourseThroughItsFirstOk();
     void coordinatorAndRequesterArePickedOneAtATime();
+    void dataPageTakesTheFocusInItsOrder();
     void courseNoLongerThereOpensNoWindow();
     void participantsAreAddedAndTakenAway();
     void participantEvaluation_data();
@@ -290,6 +291,31 @@ void TestCourseWindow::coordinatorAndRequesterArePickedOneAtATime()
     QVERIFY(w->isReleased());
     QCOMPARE(m_app->sqlite("SELECT idcoordinatore || ' ' || idrichiestoda FROM corsi"), QString("P1 P2"));
     QVERIFY(m_app->dialogs.boxes.isEmpty());
+}
+
+void TestCourseWindow::dataPageTakesTheFocusInItsOrder()
+{
+    addCourse(*m_app, "C1");
+    TFormCorso *w = openCourse("C1");
+    QWidget *page = w->findChild<QWidget *>("TabDatiCorso");
+    // The control of the data page that holds the focus.
+    auto focused = [w, page] {
+        QWidget *f = w->focusWidget();
+        while (f && f->parentWidget() != page)
+            f = f->parentWidget();
+        return f ? f->objectName() : QString();
+    };
+    // The code of a stored course cannot change: its title comes first.
+    QStringList order{focused()};
+    for (int i = 0; i < 16; ++i) {
+        QTest::keyClick(w->focusWidget(), Qt::Key_Tab);
+        order << focused();
+    }
+    // The names of the coordinator and the requester are only shown.
+    QCOMPARE(order, QStringList({"EditTitolo", "BtnCoordinatore", "EditDocente", "EditEnte", "EditCosto", "EditDurata",
+                                 "luStato", "EditTipologia", "DTDataInizioPrev", "DTDataFinePrev", "DTDataInizioEff",
+                                 "DTDataFineEff", "MemoDescrizione", "MemoCommenti", "CBUltimaRevisione",
+                                 "BtnRichiestoDa", QString()}));
 }
 
 void TestCourseWindow::courseNoLongerThereOpensNoWindow()

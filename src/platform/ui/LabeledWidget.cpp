@@ -41,6 +41,16 @@ void LabeledWidget::setBody(QWidget *body)
     m_body = body;
     m_layout->addWidget(body, 1);
     setFocusProxy(body);
+    // A widget without a focus policy is left out of QWidget::setTabOrder,
+    // so the tab order a layout declares would pass this control by. Tab
+    // focus is enough for that; the focus still goes to the body, since a
+    // widget with a focus proxy is no tab stop of its own, and a click on
+    // the label gives no focus, as before.
+    QWidget *focusTaker = body;
+    while (focusTaker->focusProxy())
+        focusTaker = focusTaker->focusProxy();
+    if (focusTaker->focusPolicy() & Qt::TabFocus)
+        setFocusPolicy(Qt::TabFocus);
     setSizePolicy(body->sizePolicy());
     m_label->setBuddy(body);
     arrange();

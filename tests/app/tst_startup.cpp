@@ -6,6 +6,7 @@
 #include "data/TFormDS.h"
 #include "people/TFormSelezionePersona.h"
 #include "platform/db/TADOQuery.h"
+#include "platform/ui/EmbeddedIconStyle.h"
 #include "platform/ui/EmbeddedImage.h"
 #include "reports/TFormSelezioneStampaConoscenze.h"
 #include "reports/TFormSelezioneStampaCorsi.h"
@@ -159,6 +160,10 @@ void TestStartUp::ownPicturesLoad()
     for (ButtonImage image : {ButtonImage::Close, ButtonImage::Ok, ButtonImage::Cancel, ButtonImage::Print})
         QVERIFY(!buttonIcon(image).pixmap(16, 16).isNull());
     QVERIFY(embeddedPixmap(":/images/missing.png").isNull());
+    EmbeddedIconStyle style;
+    for (QStyle::StandardPixmap standard : {QStyle::SP_ToolBarHorizontalExtensionButton,
+                                            QStyle::SP_ToolBarVerticalExtensionButton, QStyle::SP_LineEditClearButton})
+        QVERIFY(!style.standardIcon(standard).pixmap(16, 16).isNull());
 }
 
 QTEST_MAIN(TestStartUp)

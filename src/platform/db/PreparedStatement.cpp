@@ -8,6 +8,22 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+namespace {
+
+// CREATE, ALTER and DROP change what a prepared SELECT * returns; the
+// driver keeps the columns it found when it prepared the statement.
+bool changesSchema(const QString &sql)
+{
+    const QString text = sql.trimmed();
+    for (const char *keyword : {"CREATE", "ALTER", "DROP"}) {
+        if (text.startsWith(QLatin1String(keyword), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 PreparedStatement::PreparedStatement(TADOConnection *connection) : m_connection(connection) {}
 
 PreparedStatement::~PreparedStatement()
@@ -34,6 +50,7 @@ void PreparedStatement::prepare(const QString &sql)
     if (!query->prepare(m_parsed.text))
         DatabaseError::raise(query->lastError());
     m_query = std::move(query);
+    m_schemaChanges = m_connection->schemaChanges();
     m_connection->attachStatement(this);
 }
 
@@ -46,7 +63,7 @@ QSqlQuery &PreparedStatement::run(const QString &sql, const ParameterValues &val
         throw DatabaseError(QStringLiteral("Connessione al database non aperta"));
     // A prepared query implies an open connection: closing it releases
     // every statement.
-    if (!m_query || sql != m_sql) {
+    if (!m_query || sql != m_sql || m_schemaChanges != m_connection->schemaChanges()) {
         m_connection->requireOpen();
         prepare(sql);
     }
@@ -69,6 +86,8 @@ int PreparedStatement::execute(const QString &sql, const ParameterValues &values
     QSqlQuery &query = run(sql, values);
     const int touched = query.numRowsAffected();
     query.finish();
+    if (changesSchema(sql))
+        m_connection->noteSchemaChange();
     return touched;
 }
 

@@ -54,6 +54,7 @@ private:
     std::unique_ptr<QSqlQuery> m_query;
     QString m_sql;
     ParsedSql m_parsed;
+    int m_schemaChanges = 0;   // the connection's count when prepared
 };
 
 // The statements of one dataset, by their text: reading its rows, and the

@@ -7,6 +7,7 @@ packages=(
   g++ cmake ninja-build
   qt6-base-dev libqt6sql6-odbc qt6-image-formats-plugins
   unixodbc unixodbc-dev libsqliteodbc sqlite3
+  mariadb-server mariadb-client odbc-mariadb
   libgif-dev fonts-liberation2
   xvfb xauth poppler-utils
 )

@@ -2,6 +2,8 @@
 # Creates, only when missing, the embedded SQLite database and the user data
 # source "Velmoria" that points at it. An existing data source is never
 # touched, so a user who pointed "Velmoria" elsewhere keeps that choice.
+# A database file that exists but holds no table (left empty by a driver
+# that was allowed to create files) gets the schema too.
 #
 # Honours XDG_DATA_HOME (where the database lives) and ODBCINI (the user's
 # odbc.ini), which is how the tests give every run a private copy.
@@ -23,7 +25,11 @@ find_driver() {
   return 1
 }
 
-if [ ! -f "$db_file" ]; then
+# "0" for a database without tables; nothing when the file is no database
+# at all, which is then left for its owner to look at.
+table_count() { sqlite3 -readonly "$db_file" "select count(*) from sqlite_master where type='table'" 2>/dev/null || true; }
+
+if [ ! -f "$db_file" ] || [ "$(table_count)" = "0" ]; then
   mkdir -p "$data_dir"
   tmp="$db_file.new.$$"
   rm -f "$tmp"
@@ -49,5 +55,6 @@ BigInt      = 1
 JournalMode = WAL
 SyncPragma  = NORMAL
 Timeout     = 5000
+NoCreat     = 1
 INI
 echo "Data source $dsn created in $odbc_ini"

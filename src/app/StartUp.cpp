@@ -5,6 +5,7 @@
 #include "TFormSplash.h"
 #include "catalogue/TFormSelezionaConoscenza.h"
 #include "catalogue/TFormSelezioneMansione.h"
+#include "courses/TFormValutazionePersonaCorso.h"
 #include "data/TFormDS.h"
 #include "people/TFormSelezionePersona.h"
 #include "people/TFormValutazione.h"
@@ -35,6 +36,7 @@ void createForms()
     FormSelezioneMansione = new TFormSelezioneMansione(qApp);
     FormValutazione = new TFormValutazione(qApp);
     FormSelezionePersona = new TFormSelezionePersona(qApp);
+    FormValutazionePersonaCorso = new TFormValutazionePersonaCorso(qApp);
     FormStampe = new TFormStampe(qApp);
     FormInfo = new TFormInfo(qApp);
     FormSelezioneStampaCorsi = new TFormSelezioneStampaCorsi(qApp);
@@ -106,8 +108,10 @@ void shutDown()
     // connection too.
     delete FormStampe;
     FormStampe = nullptr;
-    // The pickers' and the evaluation dialog's queries run on the
+    // The pickers' and the evaluation dialogs' queries run on the
     // connection: they go before it.
+    delete FormValutazionePersonaCorso;
+    FormValutazionePersonaCorso = nullptr;
     delete FormSelezionePersona;
     FormSelezionePersona = nullptr;
     delete FormValutazione;

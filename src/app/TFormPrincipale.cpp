@@ -19,6 +19,7 @@
 #include "catalogue/TFormConoscenze.h"
 #include "catalogue/TFormGruppiConoscenze.h"
 #include "catalogue/TFormMansioni.h"
+#include "courses/TFormCorsi.h"
 #include "people/TFormPersone.h"
 #include "reports/TFormStampeGlobali.h"
 
@@ -73,6 +74,7 @@ TFormPrincipale::TFormPrincipale(QWidget *parent) : QMainWindow(parent), ui(new 
     IdHTTP->setObjectName(QStringLiteral("IdHTTP"));
     IdHTTP->setRawHeader("Accept", "text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8");
     IdHTTP->setRawHeader("User-Agent", "Mozilla/3.0 (compatible; Indy Library)");
+    IdHTTP->setMaximumBodySize(MaxUpdateAnswerBytes);
 
     // The data module is created after the main window: the query finds
     // its connection when the check runs.
@@ -115,6 +117,7 @@ void TFormPrincipale::bindMenu()
         {ui->Conoscenze1, 2, &TFormPrincipale::Conoscenze1Click},
         {ui->Gruppi1, 5, &TFormPrincipale::Gruppi1Click},
         {ui->Mansioni1, 4, &TFormPrincipale::Mansioni1Click},
+        {ui->Corsi1, 3, &TFormPrincipale::Corsi1Click},
         {ui->StampeGlobali1, 6, &TFormPrincipale::StampeGlobali1Click},
     };
     for (const auto &c : commands) {
@@ -122,16 +125,6 @@ void TFormPrincipale::bindMenu()
             c.action->setIcon(menuImage(c.image));
         auto handler = c.handler;
         connect(c.action, &QAction::triggered, this, [this, handler] { Dialogs::guard([&] { (this->*handler)(); }); });
-    }
-    const struct
-    {
-        QAction *action;
-        int image;
-    } pending[] = {{ui->Corsi1, 3}};
-    // Commands whose windows are not part of this build yet stay disabled.
-    for (const auto &p : pending) {
-        p.action->setIcon(menuImage(p.image));
-        p.action->setEnabled(false);
     }
     connect(ui->Finestre1, &QMenu::aboutToShow, this, &TFormPrincipale::fillWindowList);
 }
@@ -167,6 +160,11 @@ bool TFormPrincipale::openListOnce(const QString &componentName, const std::func
 {
     if (FormDS->IsMDIChildOpen(this, componentName))
         return false;
+    return showNewList(create);
+}
+
+bool TFormPrincipale::showNewList(const std::function<TForm *()> &create)
+{
     try {
         TForm *form = create();
         form->Show();
@@ -216,6 +214,20 @@ bool TFormPrincipale::ListaMansioni()
 void TFormPrincipale::Mansioni1Click()
 {
     ListaMansioni();
+}
+
+bool TFormPrincipale::ListaCorsi()
+{
+    // Found by caption: the course lists of single knowledge items, open
+    // beside it, do not count.
+    if (FormDS->IsMdiChildAlreadyOpened(this, QStringLiteral("FormCorsi"), QStringLiteral("Corsi")))
+        return false;
+    return showNewList([this] { return new TFormCorsi(this, TFormCorsi::TuttiICorsi, QString()); });
+}
+
+void TFormPrincipale::Corsi1Click()
+{
+    ListaCorsi();
 }
 
 void TFormPrincipale::StampeGlobali1Click()
@@ -277,12 +289,22 @@ QUrl TFormPrincipale::updateRequest(const QString &query) const
     return url;
 }
 
+// An empty answer carries neither a version nor an address: the request
+// failed.
+QString TFormPrincipale::updateAnswer(const QString &query)
+{
+    const QString answer = IdHTTP->get(updateRequest(query));
+    if (answer.isEmpty())
+        throw HttpError("Risposta vuota");
+    return answer;
+}
+
 bool TFormPrincipale::GetDataFromServer()
 {
     try {
         const QString id = QString::fromLatin1(QUrl::toPercentEncoding(MachineId));
-        LatestVersion = IdHTTP->get(updateRequest(QStringLiteral("req=versione&id=") + id));
-        DownloadUrl = IdHTTP->get(updateRequest(QStringLiteral("req=url_download")));
+        LatestVersion = updateAnswer(QStringLiteral("req=versione&id=") + id);
+        DownloadUrl = updateAnswer(QStringLiteral("req=url_download"));
     } catch (...) {
         // Without an answer there is nothing to offer: the program takes
         // itself to be the latest version and says nothing.

@@ -34,6 +34,9 @@ public:
     // its place.
     static constexpr const char *UpdateHost = "www.velmoria.example";
     static constexpr const char *UpdatePath = "/velmoria/velmoriaapi.php";
+    // The server answers a version text or an address; anything longer is
+    // not an answer to take.
+    static constexpr int MaxUpdateAnswerBytes = 4096;
 
     explicit TFormPrincipale(QWidget *parent = nullptr);
     ~TFormPrincipale() override;
@@ -46,7 +49,8 @@ public:
 
     QString GetIdFromMachine();
     // Asks the update server for the latest version and the download
-    // address; a failure leaves LatestVersion at Version. Always true.
+    // address; a failure (an empty or over-long answer among them) leaves
+    // LatestVersion at Version. Always true.
     bool GetDataFromServer();
     // Reads the schema version and runs the upgrade steps that apply; a
     // failure is reported and closes the window, which ends the run.
@@ -64,6 +68,9 @@ public:
     bool ListaGruppi();
     // The job-role list, in the same way.
     bool ListaMansioni();
+    // The list of every course, found by its caption: when it is open it is
+    // restored and brought to the front instead.
+    bool ListaCorsi();
 
 public slots:
     void Info1Click();
@@ -73,6 +80,7 @@ public slots:
     void Conoscenze1Click();
     void Gruppi1Click();
     void Mansioni1Click();
+    void Corsi1Click();
     void StampeGlobali1Click();
 
 protected:
@@ -82,7 +90,9 @@ protected:
 private:
     void offerNewVersion();
     QUrl updateRequest(const QString &query) const;
+    QString updateAnswer(const QString &query);
     bool openListOnce(const QString &componentName, const std::function<TForm *()> &create);
+    bool showNewList(const std::function<TForm *()> &create);
     void bindMenu();
     void fillWindowList();
 

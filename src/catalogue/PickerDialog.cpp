@@ -50,7 +50,7 @@ void PickerDialog::bindParts(TDBAdvGrid *grid, QPushButton *select, QPushButton 
 
 void PickerDialog::FormShow()
 {
-    centreOnMainWindow();
+    centreOnMainFrame(this);
     // Empty before the list is read, so a list that cannot be read leaves
     // the caller nothing to add.
     m_result.clear();
@@ -78,14 +78,4 @@ void PickerDialog::BtnCloseClick()
 {
     m_result.clear();
     Close();
-}
-
-void PickerDialog::centreOnMainWindow()
-{
-    QWidget *frame = mainFrame();
-    if (!frame || !frame->isVisible())
-        return;
-    QRect area = geometry();
-    area.moveCenter(frame->geometry().center());
-    move(area.topLeft());
 }

@@ -63,7 +63,6 @@ protected:
     static TADOQuery *newListQuery(QObject *owner, const QString &name, const QString &sql);
 
 private:
-    void centreOnMainWindow();
 
     PickedCodes m_result;
     TADOQuery *m_list = nullptr;

@@ -5,6 +5,8 @@
 #include "ui_TFormConoscenze.h"
 
 #include "TFormConoscenza.h"
+#include "courses/TFormCorsi.h"
+#include "records/Frame.h"
 #include "data/TFormDS.h"
 #include "platform/db/TADOQuery.h"
 #include "platform/db/TDataSource.h"
@@ -26,11 +28,11 @@ ListWindowSpec knowledgeListSettings()
     // ahead only when no role and no course uses the item, so the last two
     // find nothing; they are run all the same, in case the guard and the
     // deletion ever drift apart.
-    settings.deletionPrefixes = {
-        QStringLiteral("DELETE FROM CONOSCENZE WHERE IDCONOSC='"),
-        QStringLiteral("DELETE FROM CONOSCENZEPERSONE WHERE IDCONOSC='"),
-        QStringLiteral("DELETE FROM MANSIONICONOSCENZE WHERE IDCONOSC='"),
-        QStringLiteral("DELETE FROM CORSICONOSCENZE WHERE IDCONOSC='"),
+    settings.deletionStatements = {
+        QStringLiteral("DELETE FROM CONOSCENZE WHERE IDCONOSC=:codice"),
+        QStringLiteral("DELETE FROM CONOSCENZEPERSONE WHERE IDCONOSC=:codice"),
+        QStringLiteral("DELETE FROM MANSIONICONOSCENZE WHERE IDCONOSC=:codice"),
+        QStringLiteral("DELETE FROM CORSICONOSCENZE WHERE IDCONOSC=:codice"),
     };
     return settings;
 }
@@ -56,7 +58,7 @@ TFormConoscenze::TFormConoscenze(QObject *AOwner)
     ADOQryConCorsi = newQuery(this, QStringLiteral("ADOQryConCorsi"),
                               {QStringLiteral("SELECT idcorso FROM corsiconoscenze"),
                                QStringLiteral("WHERE idconosc=:idconosc")});
-    m_listQuery = ADOQryConoscenze;
+    setListQuery(ADOQryConoscenze);
     m_guards = {
         {ADOQryConPersone, QStringLiteral("Persona: "), QStringLiteral("idpers")},
         {ADOQryConMansioni, QStringLiteral("Mansione: "), QStringLiteral("idmansione")},
@@ -72,9 +74,8 @@ TFormConoscenze::TFormConoscenze(QObject *AOwner)
     connect(ui->BtnEliminaConoscenza, &QPushButton::clicked, this,
             [this] { guarded([this] { BtnEliminaConoscenzaClick(); }); });
     connect(ui->BtnClose, &QPushButton::clicked, this, [this] { guarded([this] { BtnCloseClick(); }); });
-    // The course list of one item is not part of the program yet: the
-    // button stays in its place, disabled, until it is.
-    ui->BtnVisualizzaCorsiRelativi->setEnabled(false);
+    connect(ui->BtnVisualizzaCorsiRelativi, &QPushButton::clicked, this,
+            [this] { guarded([this] { BtnVisualizzaCorsiRelativiClick(); }); });
 
     ADOQryConoscenze->open();
 }
@@ -84,6 +85,15 @@ TFormConoscenze::~TFormConoscenze() = default;
 TForm *TFormConoscenze::createRecordWindow(const QString &code, bool isNew)
 {
     return new TFormConoscenza(this, code, isNew);
+}
+
+void TFormConoscenze::BtnVisualizzaCorsiRelativiClick()
+{
+    auto item = [this] { return ADOQryConoscenze->fieldByName(QStringLiteral("idconosc")).asString(); };
+    openWindowOfRow(
+        ADOQryConoscenze, QStringLiteral("FormCorsi"), [item] { return QStringLiteral("Corsi per conoscenza: ") + item(); },
+        // Owned by this list, so it closes with it.
+        [this, item] { return new TFormCorsi(this, TFormCorsi::CorsiPerConoscenza, item()); });
 }
 
 void TFormConoscenze::FormClose(CloseAction &action)

@@ -27,6 +27,9 @@ public:
 
     void BtnEliminaConoscenzaClick() { deleteCurrentRecord(); }
     void DBAdvGrid1DblClick() { BtnVisualizzaClick(); }
+    // Opens the list of the courses that concern the current item, or
+    // brings it to the front when it is open already.
+    void BtnVisualizzaCorsiRelativiClick();
 
     TADOQuery *ADOQryConoscenze;
     TDataSource *DSConoscenze;

@@ -3,7 +3,6 @@
 #include "ui_TFormMansione.h"
 
 #include "TFormSelezionaConoscenza.h"
-#include "data/TFormDS.h"
 #include "people/TFormPersona.h"
 #include "platform/db/TADOQuery.h"
 #include "platform/db/TADOTable.h"
@@ -122,19 +121,12 @@ void TFormMansione::BtnEliminaConoscenzaClick()
 
 void TFormMansione::BtnVisualizzaPersonaClick()
 {
-    try {
-        // Without a holder there is nobody to open.
-        if (!ADOQryPersoneMansione->active() || ADOQryPersoneMansione->isEmpty())
-            return;
-        const QString idpers = ADOQryPersoneMansione->fieldByName(QStringLiteral("idpers")).asString();
-        const QString caption = QStringLiteral("Scheda : ") + idpers + QLatin1Char(' ')
-            + ADOQryPersoneMansione->fieldByName(QStringLiteral("Cognome")).asString() + QLatin1Char(' ')
-            + ADOQryPersoneMansione->fieldByName(QStringLiteral("Nome")).asString();
-        if (FormDS->IsMdiChildAlreadyOpened(mainFrame(), QStringLiteral("FormPersona"), caption))
-            return;
+    TADOQuery *holders = ADOQryPersoneMansione;
+    auto field = [holders](const char *name) { return holders->fieldByName(QLatin1String(name)).asString(); };
+    openWindowOfRow(
+        holders, QStringLiteral("FormPersona"),
+        [field] { return QStringLiteral("Scheda : ") + field("idpers") + QLatin1Char(' ') + field("Cognome")
+                             + QLatin1Char(' ') + field("Nome"); },
         // Owned by this window, so it closes with it.
-        (new TFormPersona(this, idpers, false))->Show();
-    } catch (...) {
-        // A person window that cannot be opened is dropped without a message.
-    }
+        [this, field] { return new TFormPersona(this, field("idpers"), false); });
 }

@@ -26,10 +26,10 @@ ListWindowSpec roleListSettings()
     // the deletion go ahead only when nobody holds the role, so the second
     // statement finds nothing; it is run all the same, so that no link to a
     // deleted role can stay behind should the two ever drift apart.
-    settings.deletionPrefixes = {
-        QStringLiteral("DELETE FROM MANSIONI WHERE IDMANSIONE='"),
-        QStringLiteral("DELETE FROM MANSIONIPERSONE WHERE IDMANSIONE='"),
-        QStringLiteral("DELETE FROM MANSIONICONOSCENZE WHERE IDMANSIONE='"),
+    settings.deletionStatements = {
+        QStringLiteral("DELETE FROM MANSIONI WHERE IDMANSIONE=:codice"),
+        QStringLiteral("DELETE FROM MANSIONIPERSONE WHERE IDMANSIONE=:codice"),
+        QStringLiteral("DELETE FROM MANSIONICONOSCENZE WHERE IDMANSIONE=:codice"),
     };
     return settings;
 }
@@ -48,7 +48,7 @@ TFormMansioni::TFormMansioni(QObject *AOwner)
     ADOQryManPersone = newQuery(this, QStringLiteral("ADOQryManPersone"),
                                 {QStringLiteral("SELECT idPers FROM mansionipersone"),
                                  QStringLiteral("WHERE idmansione=:idmansione ")});
-    m_listQuery = ADOQryMansioni;
+    setListQuery(ADOQryMansioni);
     m_guards = {{ADOQryManPersone, QStringLiteral("Persona: "), QStringLiteral("idpers")}};
 
     ui->DBAdvGrid1->setDataSource(DSMansioni);

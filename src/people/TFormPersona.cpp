@@ -2,7 +2,13 @@
 
 #include "ui_TFormPersona.h"
 
+#include "TFormEsperienza.h"
+#include "TFormIstruzione.h"
+#include "TFormLavoro.h"
+#include "TFormSottoposto.h"
+#include "TFormSupervisore.h"
 #include "catalogue/TFormSelezioneMansione.h"
+#include "courses/TFormCorso.h"
 #include "data/TFormDS.h"
 #include "people/TFormValutazione.h"
 #include "platform/db/TADOQuery.h"
@@ -17,6 +23,7 @@
 #include "platform/ui/TDBComboBox.h"
 #include "platform/ui/TPageControl.h"
 #include "records/Components.h"
+#include "records/Frame.h"
 #include "records/LinkRows.h"
 
 #include <QCoreApplication>
@@ -160,6 +167,7 @@ TFormPersona::TFormPersona(QObject *AOwner, const QString &idPersona, bool bNuov
     bindControls();
     bindGrids();
     bindButtons();
+    bindDetailPages();
 
     m_mainTable = ADOTabPersone;
     m_keyEdit = ui->EditIdPersona;
@@ -293,8 +301,9 @@ void TFormPersona::bindButtons()
             [this] { guarded([this] { BtnEliminaMansioneClick(); }); });
     connect(ui->BtnValutazione, &QPushButton::clicked, this, [this] { guarded([this] { BtnValutazioneClick(); }); });
     connect(ui->GridC, &TDBAdvGrid::dblClick, this, [this] { guarded([this] { GridCDblClick(); }); });
-    // The course window is not part of this build yet: "&Vedi Corso" stays
-    // disabled in the layout and a double-click on a course does nothing.
+    connect(ui->BtnVisualizzaCorso, &QPushButton::clicked, this,
+            [this] { guarded([this] { BtnVisualizzaCorsoClick(); }); });
+    connect(ui->DBAdvGrid4, &TDBAdvGrid::dblClick, this, [this] { guarded([this] { DBAdvGrid4DblClick(); }); });
 }
 
 void TFormPersona::setNewRowValues()
@@ -306,6 +315,113 @@ void TFormPersona::afterFirstPost()
 {
     FormDS->AggiungiConoscenzePersona(code());
 }
+
+namespace {
+
+// A work, experience or education window.
+template <typename Window>
+auto recordWindow(TFormPersona *owner)
+{
+    return [owner](qlonglong id, bool isNew, const PersonNames &person, const QString &, const QString &) -> TForm * {
+        return new Window(owner, id, isNew, person.idpers, person.cognome, person.nome);
+    };
+}
+
+// A supervisor or subordinate window.
+template <typename Window>
+auto linkWindow(TFormPersona *owner)
+{
+    return [owner](qlonglong id, bool isNew, const PersonNames &person, const QString &otherSurname,
+                   const QString &otherName) -> TForm * {
+        return new Window(owner, id, isNew, person.idpers, person.cognome, person.nome, otherSurname, otherName);
+    };
+}
+
+} // namespace
+
+void TFormPersona::bindDetailPages()
+{
+    m_detailPages = {
+        {QStringLiteral("FormLavoro"), QStringLiteral("Scheda Lavoro: "),
+         QStringLiteral("Eliminare il lavoro selezionato?"), QStringLiteral("lavori"), ADOQryLavoriPersone, {}, {}, {},
+         recordWindow<TFormLavoro>(this)},
+        {QStringLiteral("FormEsperienza"), QStringLiteral("Scheda Esperienza: "),
+         QStringLiteral("Eliminare epserienza selezionata?"), QStringLiteral("esperienze"), ADOQryEsperienzePersone,
+         {}, {}, {}, recordWindow<TFormEsperienza>(this)},
+        {QStringLiteral("FormIstruzione"), QStringLiteral("Scheda Istruzione: "),
+         QStringLiteral("Eliminare istruzione selezionata?"), QStringLiteral("istruzione"), ADOQryIstruzionePersone,
+         {}, {}, {}, recordWindow<TFormIstruzione>(this)},
+        {QStringLiteral("FormSupervisore"), QStringLiteral("Scheda Supervisore: "),
+         QStringLiteral("Eliminare supervisore selezionato?"), QStringLiteral("supervisori"), ADOQrySupervisoriPersone,
+         QStringLiteral("idsupervisore"), QStringLiteral("sottoposti"), QStringLiteral("idsottoposto"),
+         linkWindow<TFormSupervisore>(this)},
+        {QStringLiteral("FormSottoposto"), QStringLiteral("Scheda Sottoposto: "),
+         QStringLiteral("Eliminare sottoposto selezionato?"), QStringLiteral("sottoposti"), ADOQrySottopostiPersone,
+         QStringLiteral("idsottoposto"), QStringLiteral("supervisori"), QStringLiteral("idsupervisore"),
+         linkWindow<TFormSottoposto>(this)},
+    };
+    // A detail window changes its row's values, the order of the page among
+    // them: the page finds the row again by its id when it is read again.
+    for (const DetailPage &page : m_detailPages)
+        page.query->setKeyFields({QStringLiteral("id")});
+
+    using Handler = void (TFormPersona::*)();
+    const QList<QPair<QPushButton *, Handler>> buttons = {
+        {ui->BtnAggiungiLavoro, &TFormPersona::BtnAggiungiLavoroClick},
+        {ui->BtnEliminaLavoro, &TFormPersona::BtnEliminaLavoroClick},
+        {ui->BtnModificaLavoro, &TFormPersona::BtnModificaLavoroClick},
+        {ui->BtnAggiungiEsperienza, &TFormPersona::BtnAggiungiEsperienzaClick},
+        {ui->BtnEliminaEsperienza, &TFormPersona::BtnEliminaEsperienzaClick},
+        {ui->BtnModificaEsperienza, &TFormPersona::BtnModificaEsperienzaClick},
+        {ui->BtnAggiungiIstruzione, &TFormPersona::BtnAggiungiIstruzioneClick},
+        {ui->BtnEliminaIstruzione, &TFormPersona::BtnEliminaIstruzioneClick},
+        {ui->BtnModificaIstruzione, &TFormPersona::BtnModificaIstruzioneClick},
+        {ui->BtnAggiungiSupervisore, &TFormPersona::BtnAggiungiSupervisoreClick},
+        {ui->BtnEliminaSupervisore, &TFormPersona::BtnEliminaSupervisoreClick},
+        {ui->BtnModificaSupervisore, &TFormPersona::BtnModificaSupervisoreClick},
+        {ui->BtnAggiungiSottoposto, &TFormPersona::BtnAggiungiSottopostoClick},
+        {ui->BtnEliminaSottoposto, &TFormPersona::BtnEliminaSottopostoClick},
+        {ui->BtnModificaSottoposto, &TFormPersona::BtnModificaSottopostoClick},
+    };
+    for (const auto &[button, handler] : buttons)
+        connect(button, &QPushButton::clicked, this,
+                [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
+    const QList<QPair<TDBAdvGrid *, Handler>> grids = {
+        {ui->DBAdvGrid1, &TFormPersona::DBAdvGrid1DblClick},
+        {ui->DBAdvGrid2, &TFormPersona::DBAdvGrid2DblClick},
+        {ui->DBAdvGrid3, &TFormPersona::DBAdvGrid3DblClick},
+        {ui->GridSupervisori, &TFormPersona::GridSupervisoriDblClick},
+        {ui->GridSottoposti, &TFormPersona::GridSottopostiDblClick},
+    };
+    for (const auto &[grid, handler] : grids)
+        connect(grid, &TDBAdvGrid::dblClick, this,
+                [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
+}
+
+PersonNames TFormPersona::personNames()
+{
+    return {ADOTabPersone->fieldByName(QStringLiteral("idpers")).asString(),
+            ADOTabPersone->fieldByName(QStringLiteral("Cognome")).asString(),
+            ADOTabPersone->fieldByName(QStringLiteral("Nome")).asString()};
+}
+
+const DetailPage &TFormPersona::detailPage(int page) const { return m_detailPages.at(page - Lavori); }
+
+void TFormPersona::BtnAggiungiLavoroClick() { addDetailRow(detailPage(Lavori), personNames()); }
+void TFormPersona::BtnEliminaLavoroClick() { deleteDetailRow(detailPage(Lavori), ADOQryElim); }
+void TFormPersona::BtnModificaLavoroClick() { openDetailRow(detailPage(Lavori), personNames()); }
+void TFormPersona::BtnAggiungiEsperienzaClick() { addDetailRow(detailPage(Esperienze), personNames()); }
+void TFormPersona::BtnEliminaEsperienzaClick() { deleteDetailRow(detailPage(Esperienze), ADOQryElim); }
+void TFormPersona::BtnModificaEsperienzaClick() { openDetailRow(detailPage(Esperienze), personNames()); }
+void TFormPersona::BtnAggiungiIstruzioneClick() { addDetailRow(detailPage(Istruzione), personNames()); }
+void TFormPersona::BtnEliminaIstruzioneClick() { deleteDetailRow(detailPage(Istruzione), ADOQryElim); }
+void TFormPersona::BtnModificaIstruzioneClick() { openDetailRow(detailPage(Istruzione), personNames()); }
+void TFormPersona::BtnAggiungiSupervisoreClick() { addDetailRow(detailPage(Supervisori), personNames()); }
+void TFormPersona::BtnEliminaSupervisoreClick() { deleteDetailRow(detailPage(Supervisori), ADOQryElim); }
+void TFormPersona::BtnModificaSupervisoreClick() { openDetailRow(detailPage(Supervisori), personNames()); }
+void TFormPersona::BtnAggiungiSottopostoClick() { addDetailRow(detailPage(Sottoposti), personNames()); }
+void TFormPersona::BtnEliminaSottopostoClick() { deleteDetailRow(detailPage(Sottoposti), ADOQryElim); }
+void TFormPersona::BtnModificaSottopostoClick() { openDetailRow(detailPage(Sottoposti), personNames()); }
 
 void TFormPersona::BtnAggiungiMansioneClick()
 {
@@ -340,4 +456,13 @@ void TFormPersona::BtnValutazioneClick()
                               ADOTabPersone->fieldByName(QStringLiteral("cognome")).asString(),
                               ADOTabPersone->fieldByName(QStringLiteral("nome")).asString());
     ADOQryConoscenzePersone->reread();
+}
+
+void TFormPersona::BtnVisualizzaCorsoClick()
+{
+    auto course = [this] { return ADOQryCorsiPersone->fieldByName(QStringLiteral("idcorso")).asString(); };
+    openWindowOfRow(
+        ADOQryCorsiPersone, QStringLiteral("FormCorso"), [course] { return QStringLiteral("Scheda Corso: ") + course(); },
+        // Owned by this window, so it closes with it.
+        [this, course] { return new TFormCorso(this, course(), false); });
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "PersonDetailPages.h"
 #include "records/RecordWindow.h"
 
 #include <memory>
+#include <vector>
 
 class TADOQuery;
 class TADOTable;
@@ -44,6 +46,36 @@ public:
     // there is nothing to evaluate.
     void BtnValutazioneClick();
     void GridCDblClick() { BtnValutazioneClick(); }
+    // Opens the course of the courses page's current row, or brings its
+    // window to the front when it is open already.
+    void BtnVisualizzaCorsoClick();
+    void DBAdvGrid4DblClick() { BtnVisualizzaCorsoClick(); }
+
+    // The pages of work, experience, education, supervisors and
+    // subordinates: add opens a window for a new row; modify, and a
+    // double-click on the grid, open the window of the current row, or bring
+    // it to the front when it is open already; delete removes the current
+    // row after asking.
+    void BtnAggiungiLavoroClick();
+    void BtnEliminaLavoroClick();
+    void BtnModificaLavoroClick();
+    void DBAdvGrid1DblClick() { BtnModificaLavoroClick(); }
+    void BtnAggiungiEsperienzaClick();
+    void BtnEliminaEsperienzaClick();
+    void BtnModificaEsperienzaClick();
+    void DBAdvGrid2DblClick() { BtnModificaEsperienzaClick(); }
+    void BtnAggiungiIstruzioneClick();
+    void BtnEliminaIstruzioneClick();
+    void BtnModificaIstruzioneClick();
+    void DBAdvGrid3DblClick() { BtnModificaIstruzioneClick(); }
+    void BtnAggiungiSupervisoreClick();
+    void BtnEliminaSupervisoreClick();
+    void BtnModificaSupervisoreClick();
+    void GridSupervisoriDblClick() { BtnModificaSupervisoreClick(); }
+    void BtnAggiungiSottopostoClick();
+    void BtnEliminaSottopostoClick();
+    void BtnModificaSottopostoClick();
+    void GridSottopostiDblClick() { BtnModificaSottopostoClick(); }
 
     TADOTable *ADOTabPersone;
     TDataSource *DSPersone;
@@ -76,6 +108,11 @@ private:
     void bindControls();
     void bindGrids();
     void bindButtons();
+    void bindDetailPages();
+    // The person's code, surname and name as the record holds them now.
+    PersonNames personNames();
+    const DetailPage &detailPage(int page) const;
 
     std::unique_ptr<Ui::TFormPersona> ui;
+    std::vector<DetailPage> m_detailPages;
 };

@@ -31,15 +31,15 @@ ListWindowSpec peopleListSetup()
     setup.deleteConfirmation = QStringLiteral("Eliminare definitivamente la persona selezionata?");
     // Every table that holds rows of the person as their own; courses are
     // left to the guard, and other people's rows naming the person stay.
-    setup.deletionPrefixes = {
-        QStringLiteral("DELETE FROM PERSONE WHERE IDPERS='"),
-        QStringLiteral("DELETE FROM MANSIONIPERSONE WHERE IDPERS='"),
-        QStringLiteral("DELETE FROM CONOSCENZEPERSONE WHERE IDPERS='"),
-        QStringLiteral("DELETE FROM LAVORI WHERE IDPERS='"),
-        QStringLiteral("DELETE FROM ESPERIENZE WHERE IDPERS='"),
-        QStringLiteral("DELETE FROM ISTRUZIONE WHERE IDPERS='"),
-        QStringLiteral("DELETE FROM SUPERVISORI WHERE IDPERS='"),
-        QStringLiteral("DELETE FROM SOTTOPOSTI WHERE IDPERS='"),
+    setup.deletionStatements = {
+        QStringLiteral("DELETE FROM PERSONE WHERE IDPERS=:codice"),
+        QStringLiteral("DELETE FROM MANSIONIPERSONE WHERE IDPERS=:codice"),
+        QStringLiteral("DELETE FROM CONOSCENZEPERSONE WHERE IDPERS=:codice"),
+        QStringLiteral("DELETE FROM LAVORI WHERE IDPERS=:codice"),
+        QStringLiteral("DELETE FROM ESPERIENZE WHERE IDPERS=:codice"),
+        QStringLiteral("DELETE FROM ISTRUZIONE WHERE IDPERS=:codice"),
+        QStringLiteral("DELETE FROM SUPERVISORI WHERE IDPERS=:codice"),
+        QStringLiteral("DELETE FROM SOTTOPOSTI WHERE IDPERS=:codice"),
     };
     return setup;
 }
@@ -58,7 +58,7 @@ TFormPersone::TFormPersone(QObject *AOwner)
     ADOQryPersoneCorsi = newQuery(this, QStringLiteral("ADOQryPersoneCorsi"),
                                   {QStringLiteral("SELECT idCorso FROM corsipersone"),
                                    QStringLiteral("WHERE idpers=:idpers ")});
-    m_listQuery = ADOQryPersone;
+    setListQuery(ADOQryPersone);
     m_guards = {{ADOQryPersoneCorsi, QStringLiteral("Corso: "), QStringLiteral("idcorso")}};
 
     ui->DBAdvGrid1->addColumn(QStringLiteral("idpers"), QStringLiteral("Id. Persona"), 110);

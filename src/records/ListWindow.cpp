@@ -1,25 +1,19 @@
 #include "ListWindow.h"
 
 #include "Frame.h"
+#include "Transaction.h"
 #include "data/TFormDS.h"
 #include "platform/db/DatabaseError.h"
-#include "platform/db/TADOConnection.h"
 #include "platform/db/TADOQuery.h"
 #include "platform/ui/Dialogs.h"
 
 namespace {
 
+// The code travels as a bound parameter, so no character of it can change
+// a deletion statement.
 const char *const CodeParameter = "codice";
 
 } // namespace
-
-QString deletionStatement(const QString &prefix)
-{
-    QString statement = prefix;
-    if (statement.endsWith(QLatin1Char('\'')))
-        statement.chop(1);
-    return statement + QLatin1Char(':') + QLatin1String(CodeParameter);
-}
 
 ListWindow::ListWindow(QObject *owner, const QString &componentName, ListWindowSpec spec)
     : TForm(owner, componentName, Kind::MdiChild), m_spec(std::move(spec))
@@ -27,6 +21,12 @@ ListWindow::ListWindow(QObject *owner, const QString &componentName, ListWindowS
     ADOQryElimina = new TADOQuery(this);
     ADOQryElimina->setObjectName(QStringLiteral("ADOQryElimina"));
     ADOQryElimina->setConnection(FormDS->ADOCon);
+}
+
+void ListWindow::setListQuery(TADOQuery *query)
+{
+    m_listQuery = query;
+    m_listQuery->setKeyFields({m_spec.codeField});
 }
 
 void ListWindow::BtnInserimentoClick()
@@ -40,18 +40,9 @@ void ListWindow::BtnInserimentoClick()
 
 void ListWindow::BtnVisualizzaClick()
 {
-    try {
-        // An empty list has no record to open.
-        if (!m_listQuery->active() || m_listQuery->isEmpty())
-            return;
-        const QString caption = m_spec.recordCaptionOf(*m_listQuery);
-        if (FormDS->IsMdiChildAlreadyOpened(mainFrame(), m_spec.recordWindowName, caption))
-            return;
-        const QString code = m_listQuery->fieldByName(m_spec.codeField).asString();
-        createRecordWindow(code, false)->Show();
-    } catch (...) {
-        // As above: the command ends silently.
-    }
+    openWindowOfRow(
+        m_listQuery, m_spec.recordWindowName, [this] { return m_spec.recordCaptionOf(*m_listQuery); },
+        [this] { return createRecordWindow(m_listQuery->fieldByName(m_spec.codeField).asString(), false); });
 }
 
 bool ListWindow::deletionAllowed(const QString &code)
@@ -80,26 +71,18 @@ void ListWindow::deleteCurrentRecord()
     const QString code = m_listQuery->fieldByName(m_spec.codeField).asString();
     if (!deletionAllowed(code))
         return;
-    TADOConnection *connection = FormDS->ADOCon;
-    connection->beginTrans();
     try {
-        for (const QString &prefix : std::as_const(m_spec.deletionPrefixes)) {
-            ADOQryElimina->close();
-            ADOQryElimina->clearSql();
-            ADOQryElimina->addSql(deletionStatement(prefix));
-            ADOQryElimina->setParameter(QLatin1String(CodeParameter), code);
-            ADOQryElimina->execSQL();
-        }
-        ADOQryElimina->close();
-        connection->commitTrans();
-    } catch (const std::exception &e) {
-        // Undo first, so nothing of the deletion stays while the user reads why.
-        if (connection->inTransaction()) {
-            try {
-                connection->rollbackTrans();
-            } catch (const std::exception &) {
+        runInTransaction(FormDS->ADOCon, [&] {
+            for (const QString &statement : std::as_const(m_spec.deletionStatements)) {
+                ADOQryElimina->close();
+                ADOQryElimina->clearSql();
+                ADOQryElimina->addSql(statement);
+                ADOQryElimina->setParameter(QLatin1String(CodeParameter), code);
+                ADOQryElimina->execSQL();
             }
-        }
+            ADOQryElimina->close();
+        });
+    } catch (const std::exception &e) {
         Dialogs::showError(QStringLiteral("Errore durante eliminazione! ") + QString::fromUtf8(e.what()));
         return;
     }

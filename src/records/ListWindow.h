@@ -24,9 +24,9 @@ struct ListWindowSpec
     QString recordWindowName;                             // "FormPersona"
     std::function<QString(TDataSet &)> recordCaptionOf;   // caption of the current row's record window
     QString deleteConfirmation;                           // "Eliminare definitivamente la persona selezionata?"
-    // Statements of the deletion, run in this order in one transaction; each
-    // is a fixed text ending in "='" after which the code follows.
-    QStringList deletionPrefixes;
+    // Statements of the deletion, run in this order in one transaction, each
+    // with the code as its parameter :codice.
+    QStringList deletionStatements;
 };
 
 // A child window listing every row of an entity: it opens record windows,
@@ -54,14 +54,14 @@ protected:
 
     void FormClose(CloseAction &action) override { action = CloseAction::Free; }
 
-    TADOQuery *m_listQuery = nullptr;
+    // The query the grid shows. Its rows are found again by their code when
+    // it is re-read, so an edited row keeps its place as the current one.
+    void setListQuery(TADOQuery *query);
+
     TADOQuery *ADOQryElimina = nullptr;
     QList<DeletionGuard> m_guards;
 
 private:
     ListWindowSpec m_spec;
+    TADOQuery *m_listQuery = nullptr;
 };
-
-// The statement that deletes a code's rows: the fixed text with the code as
-// a bound parameter, so that no character of a code can change it.
-QString deletionStatement(const QString &prefix);

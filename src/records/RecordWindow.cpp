@@ -7,6 +7,7 @@
 #include "platform/db/TADOQuery.h"
 #include "platform/db/TADOTable.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/FocusOrder.h"
 #include "platform/ui/TDBAdvEdit.h"
 #include "platform/ui/TPageControl.h"
 
@@ -123,4 +124,13 @@ void RecordWindow::FormClose(CloseAction &action)
         ds->close();
     if (TForm *list = FormDS->GetChildForm(mainFrame(), m_spec.listWindowName))
         FormDS->RefreshQueryInForm(list, m_spec.listQueryName);
+}
+
+QWidget *RecordWindow::firstFocus() const
+{
+    // A new record starts from its code; an existing one, whose code cannot
+    // change, from the first field of its own data.
+    if (m_keyEdit && m_keyEdit->isEnabled())
+        return m_keyEdit;
+    return firstEditableField(m_pages ? m_pages->page(0) : this);
 }

@@ -70,6 +70,7 @@ protected:
     virtual void afterFirstPost() {}
 
     void FormClose(CloseAction &action) override;
+    QWidget *firstFocus() const override;
 
     void reopenWithCode(const QList<TADOQuery *> &queries, const QString &code);
 

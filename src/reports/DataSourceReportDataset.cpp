@@ -20,7 +20,7 @@ TDataSet *DataSourceReportDataset::dataSet() const
 {
     TDataSet *data = m_source ? m_source->dataSet() : nullptr;
     if (!data)
-        throw ReportError(QStringLiteral("The report dataset %1 has no data source").arg(aliasName()));
+        throw ReportError(QStringLiteral("L'insieme di dati %1 del report non ha una sorgente dati").arg(aliasName()));
     return data;
 }
 
@@ -83,7 +83,7 @@ void DataSourceReportDataset::reopenForMaster(const ReportDataset &master)
     for (int index = 0; index < query->parameterCount(); ++index) {
         const int column = master.columnIndex(query->parameterName(index));
         if (column < 0)
-            throw ReportError(QStringLiteral("The master of %1 has no column %2").arg(aliasName(), query->parameterName(index)));
+            throw ReportError(QStringLiteral("Il master di %1 non ha la colonna %2").arg(aliasName(), query->parameterName(index)));
         query->setParameter(index, master.value(column));
     }
     query->open();

@@ -2,6 +2,7 @@
 
 
 #include "DataSourceReportDataset.h"
+#include "RefinedQuery.h"
 
 #include "app/TFormPrincipale.h"
 #include "data/TFormDS.h"
@@ -165,6 +166,60 @@ QDate expiryLimit(const QDate &date)
     return dayNumber(date) <= 0 ? noExpiry : date;
 }
 
+// The title printed on the first page is the document's title too: the
+// preview's caption and the title the exports write.
+void setReportTitle(ReportTemplate &report, const QString &title)
+{
+    report.setObjectText(QStringLiteral("Memo1"), title);
+    report.setTitle(title);
+}
+
+// The course type filter finds the text typed anywhere in the type, without
+// regard to case for any letter. The databases do not agree on that: one
+// folds the case of the plain Latin letters only, another folds accents
+// away as well. The SQL therefore gets a looser pattern, in which any
+// character but a plain Latin one may be any character, and the program
+// decides on the rows that pass it.
+QString looseTypePattern(const QString &typed)
+{
+    QString pattern(QLatin1Char('%'));
+    for (const char32_t character : typed.toUcs4())
+        pattern += character < 0x80 ? QChar(character).toUpper() : QChar(QLatin1Char('_'));
+    return pattern + QLatin1Char('%');
+}
+
+// LIKE, with every letter compared without regard to case: "%" stands for
+// any text, "_" for any one character.
+bool likeIgnoringCase(const QString &pattern, const QString &text)
+{
+    QString expression;
+    QString literal;
+    for (const QChar character : pattern.toCaseFolded()) {
+        if (character != QLatin1Char('%') && character != QLatin1Char('_')) {
+            literal += character;
+            continue;
+        }
+        expression += QRegularExpression::escape(literal) + (character == QLatin1Char('%') ? QStringLiteral(".*") : QStringLiteral("."));
+        literal.clear();
+    }
+    expression += QRegularExpression::escape(literal);
+    const QRegularExpression matcher(QRegularExpression::anchoredPattern(expression),
+                                     QRegularExpression::DotMatchesEverythingOption);
+    return matcher.match(text.toCaseFolded()).hasMatch();
+}
+
+RefinedQuery::RowTest typeContains(const QString &typed)
+{
+    const QString pattern = QLatin1Char('%') + typed + QLatin1Char('%');
+    return [pattern](const QStringList &columns, const QVariantList &row) {
+        for (int column = 0; column < columns.size(); ++column) {
+            if (columns.at(column).compare(QLatin1String("tipologia"), Qt::CaseInsensitive) == 0)
+                return likeIgnoringCase(pattern, row.value(column).toString());
+        }
+        return false;
+    };
+}
+
 ReportTemplate templateNamed(const char *name)
 {
     return ReportTemplate::fromFile(QStringLiteral(":/reports/%1.report").arg(QLatin1String(name)));
@@ -188,7 +243,8 @@ TFormStampe::TFormStampe(QObject *owner)
     ADOQryConoscenze = newQuery(QStringLiteral("ADOQryConoscenze"), knowledgeLines);
     DSConoscenze = newSource(QStringLiteral("DSConoscenze"), ADOQryConoscenze);
     frxRptConoscenze = templateNamed("frxRptConoscenze");
-    ADOQryCorsi = newQuery(QStringLiteral("ADOQryCorsi"), coursesLines);
+    ADOQryCorsi = new RefinedQuery(this);
+    newQuery(QStringLiteral("ADOQryCorsi"), coursesLines, ADOQryCorsi);
     DSCorsi = newSource(QStringLiteral("DSCorsi"), ADOQryCorsi);
     ADOQryCorsiConoscenze = newQuery(QStringLiteral("ADOQryCorsiConoscenze"), courseKnowledgeLines);
     DSCorsiConoscenze = newSource(QStringLiteral("DSCorsiConoscenze"), ADOQryCorsiConoscenze);
@@ -210,9 +266,10 @@ TFormStampe::~TFormStampe()
         FormStampe = nullptr;
 }
 
-TADOQuery *TFormStampe::newQuery(const QString &name, const QStringList &lines)
+TADOQuery *TFormStampe::newQuery(const QString &name, const QStringList &lines, TADOQuery *query)
 {
-    auto *query = new TADOQuery(this);
+    if (!query)
+        query = new TADOQuery(this);
     query->setObjectName(name);
     query->setConnection(FormDS->ADOCon);
     query->setSql(lines);
@@ -273,7 +330,7 @@ void TFormStampe::StampaPersoneMansioniConoscenze(const QString &idpers)
     ADOQryPersoneMansioniConoscenze->open();
     frxDBStampe->setDataSource(DSPersoneMansioniConoscenze);
     // The expiry report by role shares the template and changes its title.
-    frxRptPersoneMansioniConoscenze.setObjectText(QStringLiteral("Memo1"), peopleRolesKnowledgeTitle);
+    setReportTitle(frxRptPersoneMansioniConoscenze, peopleRolesKnowledgeTitle);
     showReport(frxRptPersoneMansioniConoscenze);
     ADOQryPersoneMansioniConoscenze->close();
 }
@@ -308,10 +365,11 @@ void TFormStampe::StampaCorsi(const QString &idcorso, const QDate &datainiprev, 
         lowerBound(datainieff),
         upperBound(datafineff),
         likePattern(stato),
-        tip.isEmpty() ? QVariant(QString::fromLatin1(AllValues)) : QVariant(QLatin1Char('%') + tip.toUpper() + QLatin1Char('%')),
+        tip.isEmpty() ? QVariant(QString::fromLatin1(AllValues)) : QVariant(looseTypePattern(tip)),
         likePattern(pers),
     };
     ADOQryCorsi->close();
+    ADOQryCorsi->setRowTest(tip.isEmpty() ? RefinedQuery::RowTest() : typeContains(tip));
     for (int position = 0; position < int(std::size(values)); ++position)
         ADOQryCorsi->setParameter(position, values[position]);
     ADOQryCorsi->open();
@@ -339,9 +397,8 @@ void TFormStampe::StampaConoscenzeMansioniInScadenza(const QDate &datascad)
     ADOQryPersoneMansioniConoscenzeInScadenza->setParameter(0, limit);
     ADOQryPersoneMansioniConoscenzeInScadenza->open();
     frxDBStampe->setDataSource(DSPersoneMansioniConoscenzeInScadenza);
-    frxRptPersoneMansioniConoscenze.setObjectText(QStringLiteral("Memo1"),
-                                                  QStringLiteral("Persone con conoscenze per mansione in scadenza al ")
-                                                      + shortDateText(limit));
+    setReportTitle(frxRptPersoneMansioniConoscenze,
+                   QStringLiteral("Persone con conoscenze per mansione in scadenza al ") + shortDateText(limit));
     showReport(frxRptPersoneMansioniConoscenze);
     ADOQryPersoneMansioniConoscenzeInScadenza->close();
 }
@@ -353,8 +410,7 @@ void TFormStampe::StampaPersoneConoscenzeInScadenza(const QDate &datascad)
     ADOQryPersoneConoscenzeInScadenza->setParameter(0, limit);
     ADOQryPersoneConoscenzeInScadenza->open();
     frxDBStampe->setDataSource(DSPersoneConoscenzeInScadenza);
-    frxRptPersoneConoscenze.setObjectText(QStringLiteral("Memo1"),
-                                          QStringLiteral("Persone con conoscenze in scadenza al ") + shortDateText(limit));
+    setReportTitle(frxRptPersoneConoscenze, QStringLiteral("Persone con conoscenze in scadenza al ") + shortDateText(limit));
     showReport(frxRptPersoneConoscenze);
     ADOQryPersoneConoscenzeInScadenza->close();
 }

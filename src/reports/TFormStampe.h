@@ -8,6 +8,7 @@
 #include <memory>
 
 class DataSourceReportDataset;
+class RefinedQuery;
 class TADOQuery;
 class TDataSource;
 
@@ -45,7 +46,7 @@ public:
     TADOQuery *ADOQryConoscenze;
     TDataSource *DSConoscenze;
     ReportTemplate frxRptConoscenze;
-    TADOQuery *ADOQryCorsi;
+    RefinedQuery *ADOQryCorsi;   // the program decides the type filter
     TDataSource *DSCorsi;
     std::unique_ptr<DataSourceReportDataset> frxDBSubreport;   // alias "frxDBStampe2"
     TDataSource *DSCorsiConoscenze;
@@ -80,7 +81,7 @@ public:
     static QString shortDateText(const QDate &date);
 
 private:
-    TADOQuery *newQuery(const QString &name, const QStringList &lines);
+    TADOQuery *newQuery(const QString &name, const QStringList &lines, TADOQuery *query = nullptr);
     TDataSource *newSource(const QString &name, TADOQuery *query);
     void showReport(const ReportTemplate &report);
     void openCourseKnowledge();

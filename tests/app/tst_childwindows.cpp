@@ -33,6 +33,20 @@ private:
     int *m_closes;
 };
 
+// Notes, as it is freed, whether the sub-window around it is still whole.
+class Probe : public Child
+{
+public:
+    Probe(QObject *owner, const QString &name, bool *sawWholeSubWindow)
+        : Child(owner, name, name), m_sawWhole(sawWholeSubWindow)
+    {
+    }
+    ~Probe() override { *m_sawWhole = qobject_cast<QMdiSubWindow *>(parentWidget()) != nullptr; }
+
+private:
+    bool *m_sawWhole;
+};
+
 } // namespace
 
 class TestChildWindows : public QObject
@@ -51,6 +65,7 @@ private slots:
     void alreadyOpenedRestoresAndActivates();
     void freeingTheOwnerSkipsCloseHandlers();
     void closedChildIsGone();
+    void subWindowFreesItsFormWhileWhole();
 
 private:
     TestDatabase *m_db = nullptr;
@@ -191,6 +206,22 @@ void TestChildWindows::closedChildIsGone()
     // A new one takes the bare name again.
     auto *again = new Child(FormPrincipale, "FormPersone", "Lista Persone");
     QCOMPARE(again->objectName(), QString("FormPersone"));
+}
+
+void TestChildWindows::subWindowFreesItsFormWhileWhole()
+{
+    // As when the frame closes with a list and its record window open.
+    bool listSawWhole = false;
+    bool recordSawWhole = false;
+    auto *list = new Probe(FormPrincipale, "FormPersone", &listSawWhole);
+    QPointer<TForm> record = new Probe(list, "FormPersona", &recordSawWhole);
+    list->Show();
+    record->Show();
+    delete list->subWindow();
+    QVERIFY(record.isNull());
+    QVERIFY(listSawWhole);
+    QVERIFY(recordSawWhole);
+    QCOMPARE(FormPrincipale->mdiArea()->subWindowList().size(), 0);
 }
 
 QTEST_MAIN(TestChildWindows)

@@ -3,6 +3,7 @@
 #include "app/TFormPrincipale.h"
 #include "catalogue/TFormSelezionaConoscenza.h"
 #include "catalogue/TFormSelezioneMansione.h"
+#include "courses/TFormValutazionePersonaCorso.h"
 #include "data/TFormDS.h"
 #include "people/TFormSelezionePersona.h"
 #include "platform/db/TADOQuery.h"
@@ -55,6 +56,7 @@ void TestStartUp::mainWindowWithMenuAndCaption()
     QVERIFY(startUp(*qApp));
     QVERIFY(FormPrincipale && FormDS);
     QVERIFY(FormDS->ADOCon->connected());
+    QVERIFY(FormValutazionePersonaCorso && !FormValutazionePersonaCorso->isVisible());
     QCOMPARE(FormPrincipale->objectName(), QString("FormPrincipale"));
     QCOMPARE(FormPrincipale->windowTitle(), QString("Gestione Velmoriamento"));
     FormPrincipale->show();
@@ -85,6 +87,11 @@ void TestStartUp::menuCaptionsAndOrder()
                        "Fines&tra: -",
                    }));
     QVERIFY(window.menuAction("Lista1")->isSeparator());
+    // Every command has its window.
+    for (QAction *top : window.menuBar()->actions()) {
+        for (QAction *item : top->menu()->actions())
+            QVERIFY2(item->isEnabled(), qPrintable(item->text()));
+    }
     QVERIFY(!window.menuAction("Esci1")->icon().isNull());
 }
 

@@ -30,6 +30,7 @@ public:
         int status = 200;
         QByteArray body;
         bool silent = false; // keeps the connection open and never answers
+        bool endless = false; // a body without a length that never ends
     };
 
     UpdateServer()
@@ -58,6 +59,10 @@ private:
         const Answer answer = answers.isEmpty() ? Answer{404, "none"} : answers.takeFirst();
         if (answer.silent)
             return;
+        if (answer.endless) {
+            streamForever(socket);
+            return;
+        }
         QByteArray reply = "HTTP/1.1 " + QByteArray::number(answer.status) + (answer.status == 200 ? " OK" : " Error")
             + "\r\nContent-Type: text/html\r\nContent-Length: " + QByteArray::number(answer.body.size())
             + "\r\nSet-Cookie: session=s1; Path=/\r\nConnection: close\r\n\r\n" + answer.body;
@@ -65,8 +70,26 @@ private:
         socket->disconnectFromHost();
     }
 
+    // Keeps the socket's buffer topped up for as long as the client reads.
+    void streamForever(QTcpSocket *socket)
+    {
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n\r\n");
+        const QByteArray chunk(64 * 1024, '9');
+        auto topUp = [this, socket, chunk] {
+            while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < 4 * chunk.size()) {
+                socket->write(chunk);
+                streamed += chunk.size();
+            }
+        };
+        connect(socket, &QTcpSocket::bytesWritten, this, topUp);
+        topUp();
+    }
+
     QTcpServer server;
     QHash<QTcpSocket *, QByteArray> buffers;
+
+public:
+    qint64 streamed = 0;
 };
 
 using Answers = QList<UpdateServer::Answer>;
@@ -99,6 +122,7 @@ private slots:
     void answerDecidesTheOffer_data();
     void answerDecidesTheOffer();
     void serverThatNeverAnswersIsCutOff();
+    void endlessAnswerIsCutOffAtTheSizeLimit();
     void requestsCarryIdentifierAndHeaders();
     void identifierFallsBackWhenMissing_data();
     void identifierFallsBackWhenMissing();
@@ -197,8 +221,17 @@ void TestUpdateCheck::answerDecidesTheOffer_data()
         << "http://dl.test/v" << "0.3.0 Beta\n";
     QTest::newRow("newer version") << Answers{ok("0.4.0"), ok("http://dl.test/v\n")} << false << "0.4.0"
                                    << "http://dl.test/v\n" << "0.4.0";
-    QTest::newRow("empty body") << Answers{ok(""), ok("http://dl.test/v")} << false << "" << "http://dl.test/v"
-                                << "";
+    // An empty or over-long answer carries no version or address: the check failed.
+    QTest::newRow("empty version") << Answers{ok(""), ok("http://dl.test/v")} << false << "0.3.0 Beta" << keep
+                                   << QString();
+    QTest::newRow("empty address") << Answers{ok("0.4.0"), ok("")} << false << "0.3.0 Beta" << keep << QString();
+    const QByteArray longest(TFormPrincipale::MaxUpdateAnswerBytes, '4');
+    QTest::newRow("version as long as allowed") << Answers{ok(longest), ok("http://dl.test/v")} << false
+                                                << QString(longest) << "http://dl.test/v" << QString(longest);
+    QTest::newRow("version one byte too long") << Answers{ok(longest + "4"), ok("http://dl.test/v")} << false
+                                               << "0.3.0 Beta" << keep << QString();
+    QTest::newRow("address too long") << Answers{ok("0.4.0"), ok("http://dl.test/" + longest)} << false
+                                      << "0.3.0 Beta" << keep << QString();
     QTest::newRow("second request fails") << Answers{ok("0.4.0"), {500, "http://dl.test/v"}} << false
                                           << "0.3.0 Beta" << keep << QString();
     QTest::newRow("first request fails") << Answers{{404, "0.4.0"}, ok("http://dl.test/v")} << false
@@ -244,6 +277,22 @@ void TestUpdateCheck::serverThatNeverAnswersIsCutOff()
     QCOMPARE(m_server->requests.size(), 1);
     QCOMPARE(LatestVersion, QString("0.3.0 Beta"));
     QVERIFY(offers().isEmpty());
+    QCOMPARE(FormPrincipale->windowTitle(), QString("Gestione Velmoriamento 0.3.0 Beta"));
+}
+
+// An answer that goes on and on is cut off at the size limit, long before
+// the time limit, and without reading it whole.
+void TestUpdateCheck::endlessAnswerIsCutOffAtTheSizeLimit()
+{
+    m_server->answers = {UpdateServer::Answer{200, QByteArray(), false, true}};
+    QElapsedTimer clock;
+    clock.start();
+    start(20000);
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(m_server->streamed < 64 * 1024 * 1024, qPrintable(QString::number(m_server->streamed)));
+    QCOMPARE(LatestVersion, QString("0.3.0 Beta"));
+    QVERIFY(offers().isEmpty());
+    QVERIFY(m_dialogs->boxes.isEmpty());
     QCOMPARE(FormPrincipale->windowTitle(), QString("Gestione Velmoriamento 0.3.0 Beta"));
 }
 
@@ -311,7 +360,6 @@ void TestUpdateCheck::onlyWebAddressesAreOpened_data()
     QTest::newRow("other scheme") << QByteArray("ftp://dl.test/v.zip") << "";
     QTest::newRow("script") << QByteArray("javascript:alert(1)") << "";
     QTest::newRow("no host") << QByteArray("http:///v.zip") << "";
-    QTest::newRow("empty") << QByteArray("") << "";
 }
 
 void TestUpdateCheck::onlyWebAddressesAreOpened()

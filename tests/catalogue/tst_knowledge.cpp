@@ -267,7 +267,7 @@ void TestKnowledge::refusedNewItemStaysInInsertState()
     QTest::mouseClick(button(record, "BtnOk"), Qt::LeftButton);
     QCOMPARE(m_app->dialogs.boxes.size(), 1);
     QCOMPARE(m_app->dialogs.boxes[0].kind, Dialogs::BoxKind::Exception);
-    QVERIFY2(m_app->dialogs.boxes[0].text.contains("UNIQUE"), qPrintable(m_app->dialogs.boxes[0].text));
+    QVERIFY2(m_app->dialogs.boxes[0].text.contains(QRegularExpression("UNIQUE|Duplicate entry")), qPrintable(m_app->dialogs.boxes[0].text));
     QVERIFY(!record->isReleased());
     QCOMPARE(record->ADOTabConoscenza->state(), DataSetState::Insert);
     QCOMPARE(record->caption(), QString("Inserimento Nuova Conoscenza"));
@@ -308,8 +308,6 @@ void TestKnowledge::existingItemTakesTheChosenGroup()
     QCOMPARE(count("SELECT count(*) FROM conoscenzepersone"), QString("0"));
     // The list was read again on its row.
     QCOMPARE(grid(list)->cells(4, grid(list)->row()), QString("Magazzino"));
-    // The courses of one item cannot be listed yet.
-    QVERIFY(!button(list, "BtnVisualizzaCorsiRelativi")->isEnabled());
 }
 
 void TestKnowledge::groupIsAddedAsTyped()

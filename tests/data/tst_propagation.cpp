@@ -54,8 +54,12 @@ void TestPropagation::init()
 
 QString TestPropagation::pairs() const
 {
-    return m_db->sqlite("select group_concat(idpers || '/' || idconosc || '=' || coalesce(presente, 'null'), ' ') "
-                        "from (select * from conoscenzepersone order by idpers, idconosc)");
+    // Sorted here: the two databases order texts by different collations.
+    QStringList rows = m_db->sql("select idpers || '/' || idconosc || '=' || coalesce(presente, 'null') "
+                                 "from conoscenzepersone")
+                           .split('\n', Qt::SkipEmptyParts);
+    rows.sort();
+    return rows.join(' ');
 }
 
 void TestPropagation::nothingToDoIsNoError()
@@ -126,10 +130,10 @@ void TestPropagation::aFailureKeepsTheRowsStoredSoFar()
     m_ds->ADOCon->execute("insert into persone (idpers) values ('P1'), ('P2')");
     m_ds->ADOCon->execute("insert into conoscenze (idconosc) values ('K1'), ('K2')");
     // Refuse the row of one pair, as a failing database would.
-    m_ds->ADOCon->execute("create trigger refuse before insert on conoscenzepersone "
-                          "when new.idpers = 'P2' and new.idconosc = 'K1' begin select raise(abort, 'rifiutata'); end");
+    m_ds->ADOCon->execute(
+        m_db->refusal("refuse", "INSERT", "conoscenzepersone", "NEW.idpers = 'P2' AND NEW.idconosc = 'K1'"));
     QVERIFY_THROWS_EXCEPTION(DatabaseError, m_ds->VerificaEAggiornaConoscenze());
-    m_ds->ADOCon->execute("drop trigger refuse");
+    m_ds->ADOCon->execute(m_db->dropRefusal("refuse"));
     QCOMPARE(pairs(), QString("P1/K1=0 P1/K2=0"));
     m_ds->VerificaEAggiornaConoscenze(); // the next run starts again from the first rows
     QCOMPARE(pairs(), QString("P1/K1=0 P1/K2=0 P2/K1=0 P2/K2=0"));

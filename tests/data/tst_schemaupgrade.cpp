@@ -48,7 +48,7 @@ struct Fixture
     // Rows of table t, or -1 when it does not exist.
     int rows(const QString &table) const
     {
-        if (db.sqlite(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name='%1'").arg(table)) != "1")
+        if (!db.hasTable(table))
             return -1;
         return db.sqlite(QStringLiteral("SELECT count(*) FROM %1").arg(table)).toInt();
     }
@@ -105,30 +105,38 @@ void TestSchemaUpgrade::scriptLines()
 void TestSchemaUpgrade::stepRunsWholeOrNotAtAll_data()
 {
     QTest::addColumn<QByteArray>("script");
-    QTest::addColumn<QString>("error");   // part of the message, empty when it succeeds
+    QTest::addColumn<QString>("error");   // pattern of the message, empty when it succeeds
     QTest::addColumn<int>("t1");          // rows of t1 afterwards, -1 for no table
     QTest::addColumn<int>("t2");
+    // The same where the database commits a change of the schema at once
+    // (MariaDB): the tables a failed step created stay, empty.
+    QTest::addColumn<int>("t1Kept");
+    QTest::addColumn<int>("t2Kept");
 
     // The second statement needs the first and the third the second: they
     // run in file order.
     QTest::newRow("three statements")
         << QByteArray("CREATE TABLE t1 (a INTEGER)\nINSERT INTO t1 VALUES (1)\nCREATE TABLE t2 AS SELECT * FROM t1\n")
-        << "" << 1 << 1;
+        << "" << 1 << 1 << 1 << 1;
     QTest::newRow("second of three fails")
         << QByteArray("CREATE TABLE t1 (a INTEGER)\nINSERT INTO nosuchtable VALUES (1)\nCREATE TABLE t2 (a INTEGER)\n")
-        << "nosuchtable" << -1 << -1;
+        << "nosuchtable" << -1 << -1 << 0 << -1;
     QTest::newRow("last fails after rows written")
         << QByteArray("CREATE TABLE t1 (a INTEGER)\nINSERT INTO t1 VALUES (1)\nINSERT INTO info (info) VALUES ('versione')\n")
-        << "UNIQUE" << -1 << -1;
-    QTest::newRow("empty script") << QByteArray() << "" << -1 << -1;
+        << "UNIQUE|Duplicate entry" << -1 << -1 << 0 << -1;
+    QTest::newRow("empty script") << QByteArray() << "" << -1 << -1 << -1 << -1;
+    QTest::newRow("comments holding colon words")
+        << QByteArray("/* dalle 08:30 */ CREATE TABLE t1 (a INTEGER)\nINSERT INTO t1 VALUES (1) -- ore :ora?\n")
+        << "" << 1 << -1 << 1 << -1;
     QTest::newRow("blank line in the middle")
-        << QByteArray("CREATE TABLE t1 (a INTEGER)\n\nINSERT INTO t1 VALUES (1)\n") << "" << 1 << -1;
+        << QByteArray("CREATE TABLE t1 (a INTEGER)\n\nINSERT INTO t1 VALUES (1)\n") << "" << 1 << -1 << 1 << -1;
     QTest::newRow("windows line ends")
-        << QByteArray("CREATE TABLE t1 (a INTEGER)\r\nINSERT INTO t1 VALUES (1)\r\n") << "" << 1 << -1;
+        << QByteArray("CREATE TABLE t1 (a INTEGER)\r\nINSERT INTO t1 VALUES (1)\r\n") << "" << 1 << -1 << 1 << -1;
     QTest::newRow("statement split over two lines")
-        << QByteArray("CREATE TABLE t1\n(a INTEGER)\n") << "incomplete input" << -1 << -1;
+        << QByteArray("CREATE TABLE t1\n(a INTEGER)\n") << "incomplete input|at least 1 column" << -1 << -1 << -1 << -1;
     QTest::newRow("script removes the version row")
-        << QByteArray("CREATE TABLE t1 (a INTEGER)\nDELETE FROM info WHERE info = 'versione'\n") << "versione" << -1 << -1;
+        << QByteArray("CREATE TABLE t1 (a INTEGER)\nDELETE FROM info WHERE info = 'versione'\n") << "versione" << -1 << -1
+        << 0 << -1;
 }
 
 void TestSchemaUpgrade::stepRunsWholeOrNotAtAll()
@@ -137,6 +145,8 @@ void TestSchemaUpgrade::stepRunsWholeOrNotAtAll()
     QFETCH(QString, error);
     QFETCH(int, t1);
     QFETCH(int, t2);
+    QFETCH(int, t1Kept);
+    QFETCH(int, t2Kept);
     Fixture f;
     QVERIFY2(f.db.isValid(), qPrintable(f.db.error()));
     f.writeScript(script);
@@ -146,12 +156,13 @@ void TestSchemaUpgrade::stepRunsWholeOrNotAtAll()
         QCOMPARE(message, QString());
         QCOMPARE(f.version(), QString("0.1.0 alfa"));
     } else {
-        QVERIFY2(message.contains(error, Qt::CaseInsensitive), qPrintable(message));
+        QVERIFY2(message.contains(QRegularExpression(error, QRegularExpression::CaseInsensitiveOption)),
+                 qPrintable(message));
         QCOMPARE(f.version(), QString("0.0.0"));
     }
     QVERIFY(!f.connection.inTransaction());
-    QCOMPARE(f.rows("t1"), t1);
-    QCOMPARE(f.rows("t2"), t2);
+    QCOMPARE(f.rows("t1"), f.db.isMariaDb() ? t1Kept : t1);
+    QCOMPARE(f.rows("t2"), f.db.isMariaDb() ? t2Kept : t2);
 }
 
 void TestSchemaUpgrade::onlyTheStartingVersionRuns_data()
@@ -221,11 +232,7 @@ void TestSchemaUpgrade::deliveredScriptIndexesTheJoins()
     for (const QString &index : expected) {
         const QString table = index.section('(', 0, 0);
         const QString column = index.section('(', 1).chopped(1);
-        const QString found = f.db.sqlite(
-            QStringLiteral("SELECT count(*) FROM sqlite_master m, pragma_index_info(m.name) i "
-                           "WHERE m.type = 'index' AND m.tbl_name = '%1' AND i.seqno = 0 AND i.name = '%2'")
-                .arg(table, column));
-        QVERIFY2(found.toInt() >= 1, qPrintable(index));
+        QVERIFY2(f.db.hasIndexLeadingWith(table, column), qPrintable(index));
     }
 }
 

@@ -25,11 +25,18 @@ private slots:
     void editPostAndCancel();
     void newIdComesFromTheDatabase();
     void postOfAVanishedRowIsAnError();
+    void aRowChangedByAnotherDeskIsNotOverwritten();
+    void changesOfOtherColumnsAndOddFormsDoNotBlock_data();
+    void changesOfOtherColumnsAndOddFormsDoNotBlock();
     void deleteRecord();
     void editOnEmptyDataSetIsRefused();
     void textConversions_data();
     void textConversions();
     void emptyTextAndNullStayApart();
+    void floatTexts_data();
+    void floatTexts();
+    void shownFloatReadsBackTheSame_data();
+    void shownFloatReadsBackTheSame();
     void detailFollowsMaster();
     void closingTheConnectionClosesDataSets();
     void reopenRunsThePreparedStatementAgain();
@@ -48,6 +55,8 @@ private:
 
 void TestDataSets::initTestCase()
 {
+    // As the program sets it at start.
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     m_db = new TestDatabase;
     QVERIFY2(m_db->isValid(), qPrintable(m_db->error()));
     m_con = new TADOConnection;
@@ -148,7 +157,8 @@ void TestDataSets::rereadOfClosedOrEmptyStandsOnFirst()
 
 void TestDataSets::locateIsExact()
 {
-    m_con->execute("insert into persone (idpers) values ('AB'), ('a')");
+    // 'a' beside 'A' is one code where the database ignores case.
+    m_con->execute("insert into persone (idpers) values ('AB'), ('a0')");
     TADOTable *t = table("persone");
     t->open();
     QVERIFY(t->locate("idpers", "C"));
@@ -156,8 +166,9 @@ void TestDataSets::locateIsExact()
     QVERIFY(!t->locate("idpers", "c"));  // case matters
     QVERIFY(!t->locate("idpers", "C ")); // no trimming
     QCOMPARE(t->recNo(), at);            // a miss leaves the row alone
-    QVERIFY(t->locate("IDPERS", "a"));
-    QCOMPARE(t->fieldByName("idpers").asString(), QString("a"));
+    QVERIFY(!t->locate("idpers", "A0"));
+    QVERIFY(t->locate("IDPERS", "a0"));
+    QCOMPARE(t->fieldByName("idpers").asString(), QString("a0"));
     QVERIFY(t->locate("idpers;cognome", QVariantList{"B", "Cognome B"}));
     QVERIFY(!t->locate("idpers;cognome", QVariantList{"B", "Cognome C"}));
 }
@@ -224,7 +235,7 @@ void TestDataSets::newIdComesFromTheDatabase()
         t->fieldByName("idpers").setValue("A");
         t->post();
         const qlonglong id = t->fieldByName("id").asInteger();
-        QVERIFY(id > previous);
+        QVERIFY2(id > previous, qPrintable(QString("%1 after %2, %3").arg(id).arg(previous).arg(t->fieldByName("id").dataType().name())));
         previous = id;
     }
     t->edit();
@@ -248,6 +259,70 @@ void TestDataSets::postOfAVanishedRowIsAnError()
     t->cancel();
     t->edit(); // nothing changed: still told the row is gone
     QVERIFY_THROWS_EXCEPTION(RecordNotFoundError, t->post());
+}
+
+void TestDataSets::aRowChangedByAnotherDeskIsNotOverwritten()
+{
+    TADOTable *t = table("persone");
+    t->open();
+    QVERIFY(t->locate("idpers", "B"));
+    t->edit();
+    t->fieldByName("cognome").setValue("Scrivania A");
+
+    TADOConnection other;
+    other.setDataSourceName("Velmoria");
+    other.open();
+    other.execute("update persone set cognome = 'Scrivania B' where idpers = 'B'");
+
+    try {
+        t->post();
+        QFAIL("the second confirmation overwrote the first");
+    } catch (const RecordNotFoundError &e) {
+        QVERIFY2(e.message().contains("modificato o eliminato da un altro utente"), qPrintable(e.message()));
+    }
+    QCOMPARE(t->state(), DataSetState::Edit);
+    QCOMPARE(t->fieldByName("cognome").asString(), QString("Scrivania A"));
+    QCOMPARE(m_db->sql("select cognome from persone where idpers='B'"), QString("Scrivania B"));
+}
+
+// What another desk did to columns this one does not change, and values
+// another tool stored in a form of its own, let the update through.
+void TestDataSets::changesOfOtherColumnsAndOddFormsDoNotBlock_data()
+{
+    QTest::addColumn<QString>("otherDesk");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QVariant>("value");
+    QTest::newRow("other column changed") << "update persone set nome = 'Altro' where idpers = 'B'"
+                                          << "cognome" << QVariant("Nuovo");
+    QTest::newRow("null read, set now") << "update persone set nome = NULL where idpers = 'B'"
+                                        << "nome" << QVariant("Nome");
+    QTest::newRow("date stored with a time of day")
+        << "update persone set datadinascita = '1980-02-03 00:00:00' where idpers = 'B'"
+        << "datadinascita" << QVariant(QDate(1981, 4, 5));
+    QTest::newRow("flag of a computed value") << "update persone set attivo = 3 - 2 where idpers = 'B'"
+                                              << "attivo" << QVariant(0);
+}
+
+void TestDataSets::changesOfOtherColumnsAndOddFormsDoNotBlock()
+{
+    QFETCH(QString, otherDesk);
+    QFETCH(QString, column);
+    QFETCH(QVariant, value);
+    // A value stored in its own form is there before this desk reads the row.
+    if (!otherDesk.contains(QLatin1String("'Altro'")))
+        m_db->sql(otherDesk);
+    TADOTable *t = table("persone");
+    t->open();
+    QVERIFY(t->locate("idpers", "B"));
+    t->edit();
+    t->fieldByName(column).setValue(value);
+    if (otherDesk.contains(QLatin1String("'Altro'")))
+        m_db->sql(otherDesk);
+    t->post();
+    t->close();
+    t->open();
+    QVERIFY(t->locate("idpers", "B"));
+    QVERIFY(sameValue(t->fieldByName(column).value(), value));
 }
 
 void TestDataSets::deleteRecord()
@@ -289,6 +364,8 @@ void TestDataSets::textConversions_data()
     QTest::newRow("date iso") << "datadinascita" << "1990-04-03" << QVariant(QDate(1990, 4, 3)) << false;
     QTest::newRow("bad date") << "datadinascita" << "31/02/1990" << QVariant() << true;
     QTest::newRow("text kept as typed") << "cognome" << " D'Amico " << QVariant(" D'Amico ") << false;
+    // The driver would store "prima" alone.
+    QTest::newRow("text with a NUL") << "cognome" << QString("prima") + QChar(0) + "dopo" << QVariant() << true;
 }
 
 void TestDataSets::textConversions()
@@ -327,6 +404,82 @@ void TestDataSets::emptyTextAndNullStayApart()
     t->post();
     QCOMPARE(m_db->sqlite("select count(*) from persone where idpers='EMPTY' and cognome = '' and nome is null"),
              QString("1"));
+}
+
+void TestDataSets::floatTexts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QVariant>("expected"); // null when the text is refused
+    QTest::newRow("decimal comma") << "1,25" << QVariant(1.25);
+    QTest::newRow("blanks and sign") << " -3,5 " << QVariant(-3.5);
+    QTest::newRow("whole number") << "1250" << QVariant(1250.0);
+    QTest::newRow("exponent") << "1,5E+3" << QVariant(1500.0);
+    // Neither read as 1250 nor as 1,25: the user is asked.
+    QTest::newRow("point as thousands") << "1.250" << QVariant();
+    QTest::newRow("point as decimals") << "1.25" << QVariant();
+    QTest::newRow("two commas") << "1,2,3" << QVariant();
+    QTest::newRow("letters") << "dieci" << QVariant();
+    QTest::newRow("nan") << "nan" << QVariant();
+    QTest::newRow("NaN") << "NaN" << QVariant();
+    QTest::newRow("inf") << "inf" << QVariant();
+    QTest::newRow("-inf") << "-inf" << QVariant();
+    QTest::newRow("too large") << "1e400" << QVariant();
+}
+
+void TestDataSets::floatTexts()
+{
+    QFETCH(QString, text);
+    QFETCH(QVariant, expected);
+    m_con->execute("delete from corsi");
+    m_con->execute("insert into corsi (idcorso, costo) values ('C1', 7.5)");
+    TADOTable *t = table("corsi");
+    t->open();
+    t->edit();
+    if (expected.isNull()) {
+        try {
+            t->fieldByName("costo").setAsString(text);
+            QFAIL("the text was taken");
+        } catch (const ConversionError &e) {
+            QCOMPARE(QString::fromUtf8(e.what()),
+                     QString("'%1' non è un numero valido: scrivere ad esempio 1250,75").arg(text));
+        }
+        t->post();
+        QCOMPARE(m_db->sqlite("select costo from corsi"), QString("7.5"));
+        return;
+    }
+    t->fieldByName("costo").setAsString(text);
+    t->post();
+    QCOMPARE(m_db->sqlite("select costo from corsi").toDouble(), expected.toDouble());
+}
+
+void TestDataSets::shownFloatReadsBackTheSame_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("decimals") << 1.25 << "1,25";
+    QTest::newRow("thousands") << 1250.0 << "1250";
+    QTest::newRow("negative") << -3.5 << "-3,5";
+    QTest::newRow("not exact in binary") << 0.1 << "0,1";
+    QTest::newRow("many digits") << 123456789012.5 << "123456789012,5";
+    QTest::newRow("huge") << 1e20 << "1E+20";
+}
+
+void TestDataSets::shownFloatReadsBackTheSame()
+{
+    QFETCH(double, value);
+    QFETCH(QString, shown);
+    m_con->execute("delete from corsi");
+    m_con->execute("insert into corsi (idcorso) values ('C1')");
+    TADOTable *t = table("corsi");
+    t->open();
+    t->edit();
+    t->fieldByName("costo").setValue(value);
+    t->post();
+    t->reread();
+    QCOMPARE(t->fieldByName("costo").asString(), shown);
+    t->edit();
+    t->fieldByName("costo").setAsString(shown);
+    QCOMPARE(t->fieldByName("costo").asFloat(), value);
 }
 
 void TestDataSets::detailFollowsMaster()

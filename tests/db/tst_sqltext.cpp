@@ -1,3 +1,4 @@
+#include "platform/db/DatabaseError.h"
 #include "platform/db/SqlText.h"
 
 #include <QtTest>
@@ -8,6 +9,8 @@ class TestSqlText : public QObject
 private slots:
     void rewrite_data();
     void rewrite();
+    void driverErrorClasses_data();
+    void driverErrorClasses();
 };
 
 void TestSqlText::rewrite_data()
@@ -16,32 +19,42 @@ void TestSqlText::rewrite_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("occurrences");
     QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QStringList>("literals");
 
     QTest::newRow("no blank before colon")
         << "WHERE Persone.Attivo>0 AND Persone.idpers like:idpers"
-        << "WHERE Persone.Attivo>0 AND Persone.idpers like?" << QStringList{"idpers"} << QStringList{"idpers"};
+        << "WHERE Persone.Attivo>0 AND Persone.idpers like?" << QStringList{"idpers"} << QStringList{"idpers"}
+        << QStringList{};
     QTest::newRow("two names in order")
         << "WHERE idpers =:idpers AND idconosc =:idconosc"
-        << "WHERE idpers =? AND idconosc =?" << QStringList{"idpers", "idconosc"} << QStringList{"idpers", "idconosc"};
+        << "WHERE idpers =? AND idconosc =?" << QStringList{"idpers", "idconosc"} << QStringList{"idpers", "idconosc"}
+        << QStringList{};
     QTest::newRow("name used twice, any case")
         << "a >= :d AND b <= :D AND c = :e"
-        << "a >= ? AND b <= ? AND c = ?" << QStringList{"d", "D", "e"} << QStringList{"d", "e"};
+        << "a >= ? AND b <= ? AND c = ?" << QStringList{"d", "D", "e"} << QStringList{"d", "e"} << QStringList{};
+    // Qt's own scan would take ":nope" and ":x" for placeholders, and a
+    // driver the "?": such literals travel as values.
     QTest::newRow("colon inside a literal")
-        << "select ':nope', 'it''s :x' from t where a=:a"
-        << "select ':nope', 'it''s :x' from t where a=?" << QStringList{"a"} << QStringList{"a"};
+        << "select ':nope', 'it''s :x', 'plain' from t where a=:a"
+        << "select ?, ?, 'plain' from t where a=?" << QStringList{"", "", "a"} << QStringList{"a"}
+        << QStringList{":nope", "it's :x"};
+    QTest::newRow("question mark inside a literal")
+        << "select 'chi?' from t" << "select ? from t" << QStringList{""} << QStringList{} << QStringList{"chi?"};
     QTest::newRow("colon inside comments")
-        << "select 1 -- :c1\nfrom t /* :c2 */ where b=:b"
-        << "select 1 -- :c1\nfrom t /* :c2 */ where b=?" << QStringList{"b"} << QStringList{"b"};
+        << "select 1 -- :c1 ?\nfrom t /* dalle 08:30 */ where b=:b"
+        << "select 1  \nfrom t   where b=?" << QStringList{"b"} << QStringList{"b"} << QStringList{};
     QTest::newRow("quoted identifier")
-        << "select \"a:b\" from t where x=:x"
-        << "select \"a:b\" from t where x=?" << QStringList{"x"} << QStringList{"x"};
-    QTest::newRow("time literal and lone colon")
-        << "select '12:30', a : b from t"
-        << "select '12:30', a : b from t" << QStringList{} << QStringList{};
+        << "select \"a:b\", `c:d` from t where x=:x"
+        << "select \"a:b\", `c:d` from t where x=?" << QStringList{"x"} << QStringList{"x"} << QStringList{};
+    QTest::newRow("bracketed name in the identifier quote")
+        << "select [a:b], [c\"d] from t" << "select \"a:b\", \"c\"\"d\" from t" << QStringList{} << QStringList{}
+        << QStringList{};
+    QTest::newRow("lone colon")
+        << "select a : b from t" << "select a : b from t" << QStringList{} << QStringList{} << QStringList{};
     QTest::newRow("accented name ends at the name")
-        << "where x=:p1)" << "where x=?)" << QStringList{"p1"} << QStringList{"p1"};
-    QTest::newRow("unterminated literal kept")
-        << "select 'abc :x" << "select 'abc :x" << QStringList{} << QStringList{};
+        << "where x=:p1)" << "where x=?)" << QStringList{"p1"} << QStringList{"p1"} << QStringList{};
+    QTest::newRow("unterminated literal kept as a value")
+        << "select 'abc :x" << "select ?" << QStringList{""} << QStringList{} << QStringList{"abc :x"};
 }
 
 void TestSqlText::rewrite()
@@ -51,6 +64,53 @@ void TestSqlText::rewrite()
     QTEST(parsed.text, "text");
     QTEST(parsed.occurrences, "occurrences");
     QTEST(parsed.names, "names");
+    QStringList literals;
+    for (int i = 0; i < parsed.occurrences.size(); ++i) {
+        if (parsed.literals.contains(i))
+            literals << parsed.literals.value(i);
+    }
+    QTEST(literals, "literals");
+}
+
+using Kind = SqlDialect::Kind;
+Q_DECLARE_METATYPE(DriverErrorKind)
+
+void TestSqlText::driverErrorClasses_data()
+{
+    QTest::addColumn<QString>("sqlState");
+    QTest::addColumn<QString>("nativeCode");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<Kind>("database");
+    QTest::addColumn<DriverErrorKind>("expected");
+    QTest::newRow("SQLite unique key") << "HY000" << "19" << "[SQLite]UNIQUE constraint failed: t.a (19)"
+                                       << Kind::SQLite << DriverErrorKind::Duplicate;
+    QTest::newRow("SQLite not null") << "HY000" << "19" << "[SQLite]NOT NULL constraint failed: t.b (19)"
+                                     << Kind::SQLite << DriverErrorKind::Other;
+    QTest::newRow("SQLite busy") << "HY000" << "5" << "[SQLite]database is locked (5)" << Kind::SQLite
+                                 << DriverErrorKind::Busy;
+    QTest::newRow("MariaDB duplicate entry") << "23000" << "1062" << "Duplicate entry '1' for key 'PRIMARY'"
+                                             << Kind::MariaDB << DriverErrorKind::Duplicate;
+    QTest::newRow("MariaDB other constraint") << "23000" << "1048" << "Column 'b' cannot be null" << Kind::MariaDB
+                                              << DriverErrorKind::Other;
+    QTest::newRow("MariaDB lock wait timeout") << "HY000" << "1205" << "Lock wait timeout exceeded" << Kind::MariaDB
+                                               << DriverErrorKind::Busy;
+    QTest::newRow("deadlock by its SQLSTATE") << "40001" << "1213" << "Deadlock found" << Kind::MariaDB
+                                              << DriverErrorKind::Busy;
+    // A small number is a busy file in SQLite only; in MariaDB 6 is a file
+    // it could not delete.
+    QTest::newRow("MariaDB native 6 is not busy") << "HY000" << "6" << "Error on delete of '/tmp/#sql.MAI'"
+                                                  << Kind::MariaDB << DriverErrorKind::Other;
+    QTest::newRow("timeout of an unknown database") << "HYT00" << "0" << "timeout" << Kind::Other
+                                                    << DriverErrorKind::Busy;
+}
+
+void TestSqlText::driverErrorClasses()
+{
+    QFETCH(QString, sqlState);
+    QFETCH(QString, nativeCode);
+    QFETCH(QString, text);
+    QFETCH(Kind, database);
+    QTEST(classifyDriverError(sqlState, nativeCode, text, database), "expected");
 }
 
 QTEST_GUILESS_MAIN(TestSqlText)

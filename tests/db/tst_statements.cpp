@@ -24,6 +24,9 @@ private slots:
     void rollbackUndoesSeveralDeletes();
     void commitKeepsThem();
     void quoteInsideLiteralAndParameter();
+    void nothingBelowTakesTextForAPlaceholder_data();
+    void nothingBelowTakesTextForAPlaceholder();
+    void busyDatabaseSaysSoInItalian();
 
 private:
     QStringList firstColumn(const QStringList &sql, const Params &params);
@@ -208,6 +211,50 @@ void TestStatements::quoteInsideLiteralAndParameter()
     QCOMPARE(firstColumn({"select cognome from persone where idpers = :p"}, Params{{"p", "O'Brien"}}), QStringList{"x"});
     QCOMPARE(firstColumn({"select cognome from persone where idpers = 'O''Brien'"}, Params{}), QStringList{"x"});
     QCOMPARE(firstColumn({"select idpers from persone where idpers = :p"}, Params{{"p", "x' OR '1'='1"}}), QStringList{});
+}
+
+void TestStatements::nothingBelowTakesTextForAPlaceholder_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::newRow("colon word in a block comment") << "select /* dalle 08:30 :ora */ cognome from persone where idpers = :p";
+    QTest::newRow("colon word and mark in a line comment") << "select cognome -- :nota, ok?\nfrom persone where idpers = :p";
+    QTest::newRow("colon word inside a literal") << "select cognome from persone where idpers = :p and nome <> ':nome alle 08:30'";
+    QTest::newRow("question mark inside a literal") << "select cognome from persone where nome <> 'chi?' and idpers = :p";
+    QTest::newRow("literal holding the other quote") << "select cognome from persone where nome <> 'a\"b :c' and idpers = :p";
+    QTest::newRow("bracketed name") << "select [cognome] from [persone] where [idpers] = :p";
+    QTest::newRow("back-quoted name") << "select `cognome` from `persone` where `idpers` = :p";
+}
+
+void TestStatements::nothingBelowTakesTextForAPlaceholder()
+{
+    QFETCH(QString, sql);
+    QCOMPARE(firstColumn({sql}, Params{{"p", "P1"}}), QStringList{"Rossi"});
+}
+
+// Another desk holds the row being written: after the driver's wait the user
+// is told in Italian that the database is busy and may try again, with the
+// driver's own text after it.
+void TestStatements::busyDatabaseSaysSoInItalian()
+{
+    TADOConnection other;
+    other.setDataSourceName(QStringLiteral("Velmoria"));
+    other.open();
+    other.beginTrans();
+    other.execute("update persone set nome = 'Altra' where idpers = 'P2'");
+    QString message;
+    try {
+        m_con->execute("update persone set nome = 'Questa' where idpers = 'P2'");
+    } catch (const LockedError &e) {
+        message = e.message();
+    }
+    other.rollbackTrans();
+    QVERIFY2(message.startsWith(QStringLiteral("Il database è occupato da un altro utente o programma: "
+                                               "riprovare fra qualche istante.\n")),
+             qPrintable(message));
+    QVERIFY2(message.contains(m_db->isMariaDb() ? "Lock wait timeout" : "database is locked"), qPrintable(message));
+    // Once the other desk let go, the same statement goes through.
+    m_con->execute("update persone set nome = 'Questa' where idpers = 'P2'");
+    QCOMPARE(m_db->sql("select nome from persone where idpers = 'P2'"), QString("Questa"));
 }
 
 QTEST_GUILESS_MAIN(TestStatements)

@@ -45,7 +45,7 @@ inline void clearAll(AppFixture &app)
                               "supervisori", "sottoposti", "mansioni", "conoscenze", "corsi", "corsipersone",
                               "corsiconoscenze", "mansioniconoscenze"})
         app.exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
-    app.exec(QStringLiteral("DROP TRIGGER IF EXISTS blocca_conoscenze"));
+    app.exec(app.db.dropRefusal(QStringLiteral("blocca_conoscenze")));
 }
 
 inline void addPerson(AppFixture &app, const QString &code, const QString &cognome, const QString &nome)
@@ -72,7 +72,8 @@ inline void seedPeople(AppFixture &app)
 inline void addRowsEverywhere(AppFixture &app, const QString &code, const QString &other, const QString &tag)
 {
     const QString c = lit(code);
-    app.exec(QStringLiteral("INSERT OR IGNORE INTO mansioni (idmansione, descrizionemansione) VALUES ('M1', 'Saldatore')"));
+    if (app.db.sql(QStringLiteral("SELECT COUNT(*) FROM mansioni WHERE idmansione = 'M1'")) == QLatin1String("0"))
+        app.exec(QStringLiteral("INSERT INTO mansioni (idmansione, descrizionemansione) VALUES ('M1', 'Saldatore')"));
     app.exec(QStringLiteral("INSERT INTO mansionipersone (idpers, idmansione) VALUES (%1, 'M1')").arg(c));
     app.exec(QStringLiteral("INSERT INTO conoscenzepersone (idpers, idconosc, presente) VALUES (%1, 'K1', 1)").arg(c));
     app.exec(QStringLiteral("INSERT INTO lavori (idpers, titolo) VALUES (%1, %2)").arg(c, lit(QStringLiteral("lavoro ") + tag)));

@@ -385,8 +385,7 @@ void TestPeopleList::failedDeletionRollsBackBeforeItsMessage()
 {
     addRowsEverywhere(*m_app, Lucia, Marco, "L");
     // The third table of the deletion refuses.
-    m_app->exec("CREATE TRIGGER blocca_conoscenze BEFORE DELETE ON conoscenzepersone "
-                "BEGIN SELECT RAISE(ABORT, 'conoscenze bloccate'); END");
+    m_app->exec(m_app->db.refusal("blocca_conoscenze", "DELETE", "conoscenzepersone"));
     TFormPersone *list = openList();
     selectPerson(list, Lucia);
     addPerson(*m_app, "A0", "Aaron", "Primo");
@@ -398,7 +397,7 @@ void TestPeopleList::failedDeletionRollsBackBeforeItsMessage()
     const Dialogs::Box error = m_app->dialogs.boxes.last();
     QCOMPARE(error.kind, Dialogs::BoxKind::Error);
     QVERIFY2(error.text.startsWith("Errore durante eliminazione! "), qPrintable(error.text));
-    QVERIFY2(error.text.contains("conoscenze bloccate"), qPrintable(error.text));
+    QVERIFY2(error.text.contains("rifiutata"), qPrintable(error.text));
     QCOMPARE(rowCounts(*m_app, Lucia), QString("1 1 1 1 1 1 1 1"));
     // The list is not read again: the newcomer is not in it.
     QCOMPARE(list->ADOQryPersone->recordCount(), 3);

@@ -75,7 +75,6 @@ private slots:
     void evaluationNotConfirmedChangesNothing_data();
     void evaluationNotConfirmedChangesNothing();
     void withoutAKnowledgeRowNothingIsEvaluated();
-    void coursesCannotBeOpenedYet();
 
 private:
     TFormPersona *openPerson(const QString &code);
@@ -349,20 +348,6 @@ void TestPersonPages::withoutAKnowledgeRowNothingIsEvaluated()
     });
     button(openPerson(Marco), "BtnValutazione")->click();
     QVERIFY(m_app->dialogs.modalHandlers.isEmpty());
-}
-
-void TestPersonPages::coursesCannotBeOpenedYet()
-{
-    m_app->exec("INSERT INTO corsi (idcorso, titolo) VALUES ('C1', 'Saldatura base')");
-    m_app->exec(QStringLiteral("INSERT INTO corsipersone (idcorso, idpers) VALUES ('C1', %1)").arg(lit(Lucia)));
-    TFormPersona *w = openPerson(Lucia);
-    w->findChild<TPageControl *>("PC")->setActivePageIndex(8);
-    TDBAdvGrid *courses = grid(w, "DBAdvGrid4");
-    QCOMPARE(courses->rowCount(), 2);
-    QVERIFY(!button(w, "BtnVisualizzaCorso")->isEnabled());
-    QTest::mouseDClick(courses->view()->viewport(), Qt::LeftButton, Qt::NoModifier, rowCentre(courses, 1));
-    QCOMPARE(AppFixture::children().size(), 1);
-    QVERIFY(m_app->dialogs.boxes.isEmpty());
 }
 
 QTEST_MAIN(TestPersonPages)

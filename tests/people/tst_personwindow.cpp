@@ -39,8 +39,10 @@ TDBAdvEdit *edit(TForm *w, const char *name) { return w->findChild<TDBAdvEdit *>
 QPushButton *button(TForm *w, const char *name) { return w->findChild<QPushButton *>(name); }
 TPageControl *pages(TForm *w) { return w->findChild<TPageControl *>("PC"); }
 
+// Types after what the edit shows, as a user adding to it would.
 void typeInto(TForm *w, const char *editName, const QString &text)
 {
+    edit(w, editName)->lineEdit()->end(false);
     typeText(edit(w, editName)->lineEdit(), text);
 }
 
@@ -60,6 +62,7 @@ private slots:
     void okNeedsACode();
     void refusedCodeKeepsTheNewPersonPending();
     void postThatReachesNoRowKeepsTheWindow();
+    void anotherDeskChangedThePersonMeanwhile();
     void leavingWithoutOkStoresNothing_data();
     void leavingWithoutOkStoresNothing();
     void existingPersonShowsHerRowsOnEveryPage();
@@ -199,7 +202,7 @@ void TestPersonWindow::refusedCodeKeepsTheNewPersonPending()
     // The database's own words, and nothing after the post has run.
     QCOMPARE(m_app->dialogs.boxes.size(), 1);
     QCOMPARE(m_app->dialogs.boxes[0].kind, Dialogs::BoxKind::Exception);
-    QVERIFY2(m_app->dialogs.boxes[0].text.contains("UNIQUE"), qPrintable(m_app->dialogs.boxes[0].text));
+    QVERIFY2(m_app->dialogs.boxes[0].text.contains(QRegularExpression("UNIQUE|Duplicate entry")), qPrintable(m_app->dialogs.boxes[0].text));
     QCOMPARE(w->ADOTabPersone->state(), DataSetState::Insert);
     QCOMPARE(w->caption(), QString("Inserimento Nuova Persona"));
     QVERIFY(edit(w, "EditIdPersona")->isEnabled());
@@ -232,6 +235,41 @@ void TestPersonWindow::postThatReachesNoRowKeepsTheWindow()
     QCOMPARE(w->ADOTabPersone->state(), DataSetState::Edit);
     QCOMPARE(m_app->sqlite(QStringLiteral("SELECT count(*) FROM persone WHERE idpers = %1").arg(lit(Lucia))),
              QString("0"));
+}
+
+// Two desks on one record: the second confirmation does not overwrite what
+// the first stored; a change of another field does not stand in the way.
+void TestPersonWindow::anotherDeskChangedThePersonMeanwhile()
+{
+    TADOConnection otherDesk;
+    otherDesk.setDataSourceName(QStringLiteral("Velmoria"));
+    otherDesk.open();
+    ParameterValues lucia;
+    lucia.set(QStringLiteral("p"), Lucia);
+
+    TFormPersona *w = openPerson(Lucia, false);
+    otherDesk.execute(QStringLiteral("UPDATE persone SET nome = 'Luisa' WHERE idpers = :p"), lucia);
+    typeInto(w, "EditNome", QStringLiteral("!"));
+    button(w, "BtnOk")->click();
+
+    QCOMPARE(m_app->dialogs.boxes.size(), 1);
+    QVERIFY2(m_app->dialogs.boxes[0].text.contains(QStringLiteral("modificato o eliminato da un altro utente")),
+             qPrintable(m_app->dialogs.boxes[0].text));
+    QVERIFY(!w->isReleased());
+    QCOMPARE(w->ADOTabPersone->state(), DataSetState::Edit);
+    QCOMPARE(m_app->sqlite(QStringLiteral("SELECT nome FROM persone WHERE idpers = %1").arg(lit(Lucia))),
+             QString("Luisa"));
+    button(w, "BtnAnnulla")->click();
+    AppFixture::flush();
+
+    m_app->dialogs.clear();
+    w = openPerson(Lucia, false);
+    otherDesk.execute(QStringLiteral("UPDATE persone SET citta = 'Bari' WHERE idpers = :p"), lucia);
+    typeInto(w, "EditNome", QStringLiteral("!"));
+    button(w, "BtnOk")->click();
+    QVERIFY(m_app->dialogs.boxes.isEmpty());
+    QCOMPARE(m_app->sqlite(QStringLiteral("SELECT nome || '/' || citta FROM persone WHERE idpers = %1").arg(lit(Lucia))),
+             QString("Luisa!/Bari"));
 }
 
 void TestPersonWindow::leavingWithoutOkStoresNothing_data()

@@ -1,4 +1,5 @@
 #include "ReportFixture.h"
+#include "support/PageProbe.h"
 
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportError.h"
@@ -68,6 +69,8 @@ private slots:
     void groupBandsFollowTheConditionChanges();
     void stretchingTextGrowsItsBand_data();
     void stretchingTextGrowsItsBand();
+    void textThatDoesNotGrowIsClippedToItsBox_data();
+    void textThatDoesNotGrowIsClippedToItsBox();
     void bandThatDoesNotFit_data();
     void bandThatDoesNotFit();
     void checkBoxFollowsItsValue_data();
@@ -167,11 +170,13 @@ void TestReportEngine::stretchingTextGrowsItsBand()
     const QList<PagePrimitive> &first = prepared.pages.at(0).primitives;   // Label, Long, Beside, Below, Aside, Foot
     const double bandTop = 10.0;
     const double growth = first.at(1).rect.height() - 5.0;
-    QCOMPARE(first.at(1).text, longText);
-    if (bandStretches)
+    if (bandStretches) {
+        QCOMPARE(first.at(1).text, longText);
         QVERIFY2(growth > 5.0, "the long text did not grow");
-    else
-        QCOMPARE(growth, 0.0);
+    } else {
+        QCOMPARE(growth, 0.0);   // in a fixed band it keeps to its box
+        QVERIFY(first.at(1).text.size() < longText.size() && longText.startsWith(first.at(1).text));
+    }
     QCOMPARE(first.at(2).rect.top(), bandTop);                 // beside the grown text: stays
     QCOMPARE(first.at(3).rect.top(), bandTop + 6.0 + growth);  // under it: moves down by the growth
     QVERIFY(first.at(3).rect.top() >= first.at(1).rect.bottom());
@@ -181,6 +186,52 @@ void TestReportEngine::stretchingTextGrowsItsBand()
     QCOMPARE(prepared.bands.at(0).objects.at(3).rect.top(), 6.0 + growth);
     // The next row starts under the grown band.
     QCOMPARE(prepared.pages.at(0).primitives.at(6).rect.top(), bandTop + 12.0 + growth);
+}
+
+void TestReportEngine::textThatDoesNotGrowIsClippedToItsBox_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("shown");   // what the code box shows
+    QTest::newRow("fits") << "K1" << "K1";
+    QTest::newRow("one word wider than the box") << "ABILITAZIONEMONTAGGIOPONTEGGI" << "ABILITAZIONEMO";
+    QTest::newRow("words over two lines") << "Sicurezza sul lavoro" << "Sicurezza sul ";
+    QTest::newRow("line breaks") << "K1\nK2\nK3" << "K1";
+}
+
+// A code, a surname and a note that do not stretch, beside and above a
+// description that does: only the description grows, and the others show
+// what fits in their boxes, in whole lines, on the page and in the band
+// list alike.
+void TestReportEngine::textThatDoesNotGrowIsClippedToItsBox()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, shown);
+    const ReportTemplate report = templateOf({
+        "band masterdata Rows", "  dataset = r", "  height = 10", "  stretch = yes", "  split = yes",
+        "  text Code", "    rect = 0 0 30 5", "    text = [r.\"code\"]",
+        "  text Surname", "    rect = 30 0 40 5", "    font = Arial 10 bold italic", "    text = [r.\"surname\"]",
+        "  text Description", "    rect = 70 0 120 5", "    stretch = yes", "    text = [r.\"description\"]",
+        "  text Note", "    rect = 0 5 70 5", "    font = Arial 8", "    text = [r.\"description\"]",
+    });
+    const QString surname = QStringLiteral("Bevilacqua Montecatini della Gherardesca");
+    const QString description = QStringLiteral("una descrizione lunga che va a capo ").repeated(6).trimmed();
+    MemoryDataset rows(QStringLiteral("r"), {"code", "surname", "description"},
+                       {{code, surname, description}, {code, surname, description}});
+
+    const PreparedReport prepared = prepare(report, {&rows});
+
+    QCOMPARE(prepared.pageCount(), 1);
+    const QStringList overlaps = overlappingTexts(prepared);
+    QVERIFY2(overlaps.isEmpty(), qPrintable(overlaps.join(QLatin1Char('\n'))));
+    const QList<PagePrimitive> &primitives = prepared.pages.at(0).primitives;
+    QCOMPARE(primitives.at(0).text, shown);
+    QCOMPARE(primitives.at(0).rect.height(), 5.0);
+    QVERIFY(surname.startsWith(primitives.at(1).text) && primitives.at(1).text.size() < surname.size());
+    QCOMPARE(primitives.at(2).text, description);   // the stretching text grows as before
+    QVERIFY(primitives.at(2).rect.height() > 10.0);
+    QVERIFY(description.startsWith(primitives.at(3).text) && primitives.at(3).text.size() < description.size());
+    QCOMPARE(prepared.bands.at(0).objects.at(0).text, shown);   // the text outputs show what the page shows
+    QCOMPARE(primitives.at(4).rect.top(), 10.0 + prepared.bands.at(0).height);
 }
 
 void TestReportEngine::bandThatDoesNotFit_data()
@@ -356,8 +407,8 @@ void TestReportEngine::unknownNamesFail_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("message");
-    QTest::newRow("dataset") << "[nowhere.\"v\"]" << "The report has no dataset named nowhere";
-    QTest::newRow("column") << "[r.\"missing\"]" << "The dataset r has no column missing";
+    QTest::newRow("dataset") << "[nowhere.\"v\"]" << "Il report non ha un insieme di dati di nome nowhere";
+    QTest::newRow("column") << "[r.\"missing\"]" << "L'insieme di dati r non ha la colonna missing";
 }
 
 void TestReportEngine::unknownNamesFail()

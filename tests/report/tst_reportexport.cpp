@@ -2,7 +2,9 @@
 
 #include "platform/report/CsvExporter.h"
 #include "platform/report/ExportFormat.h"
+#include "platform/report/GifExporter.h"
 #include "platform/report/ImageExporter.h"
+#include "platform/report/PagePainter.h"
 #include "platform/report/PreparedReportFile.h"
 #include "platform/report/ReportError.h"
 #include "platform/report/RtfExporter.h"
@@ -27,6 +29,13 @@ int darkPixels(const QImage &image)
     return count;
 }
 
+// Writes one image as a GIF, as the exporter does for a page.
+class GifImageWriter : public GifExporter
+{
+public:
+    using GifExporter::writeImage;
+};
+
 } // namespace
 
 class TestReportExport : public QObject
@@ -44,6 +53,8 @@ private slots:
     void pdfHoldsTheTextOfEveryPage();
     void imagesLoadOnePerPage_data();
     void imagesLoadOnePerPage();
+    void gifKeepsWhiteWhite_data();
+    void gifKeepsWhiteWhite();
     void htmlPutsEachBandOnItsPage();
     void rtfIsADocumentNamingThisProgram();
     void rtfEscapes_data();
@@ -56,6 +67,7 @@ private slots:
     void preparedReportSurvivesSaveAndLoad();
     void loadRefusesOtherFiles_data();
     void loadRefusesOtherFiles();
+    void missingPreparedReportIsNamedInItalian();
 
 private:
     QString exported(ExportFormat format, const QString &name);
@@ -119,11 +131,26 @@ void TestReportExport::unwritableFileIsAnError_data()
     everyFormatReplacesTheFileAndTellsProgress_data();
 }
 
+// Whatever writes the format, the user reads what went wrong in Italian.
 void TestReportExport::unwritableFileIsAnError()
 {
     QFETCH(ExportFormat, format);
-    const QString path = m_folder.filePath(QStringLiteral("no/such/folder/report.out"));
-    QVERIFY_THROWS_EXCEPTION(ReportError, makeExporter(format)->write(m_report, path));
+    const QString folder = m_folder.filePath(QStringLiteral("no/such/folder"));
+    const QString path = folder + QStringLiteral("/report.out");
+    const QString aFolder = m_folder.filePath(QStringLiteral("a-folder"));
+    QVERIFY(QDir().mkpath(aFolder));
+    const QList<QPair<QString, QString>> cases{
+        {path, QStringLiteral("Impossibile scrivere il file %1: la cartella %2 non esiste.").arg(path, folder)},
+        {aFolder, QStringLiteral("Impossibile scrivere il file %1: il nome indica una cartella.").arg(aFolder)},
+    };
+    for (const auto &[target, message] : cases) {
+        try {
+            makeExporter(format)->write(m_report, target);
+            QFAIL("the export was written");
+        } catch (const ReportError &error) {
+            QCOMPARE(error.message(), message);
+        }
+    }
 }
 
 void TestReportExport::pdfHoldsTheTextOfEveryPage()
@@ -176,6 +203,45 @@ void TestReportExport::imagesLoadOnePerPage()
     }
     QVERIFY(pages.at(0) != pages.at(1));
     QVERIFY(!QFile::exists(ImageExporter::pageFileName(path, m_report.pageCount())));
+}
+
+void TestReportExport::gifKeepsWhiteWhite_data()
+{
+    QTest::addColumn<QImage>("image");
+    QImage page = PagePainter::render(m_report, 0, 96.0);
+    QTest::newRow("a report page") << page;
+    // More colours than a GIF palette holds: a colour band across the page.
+    QImage coloured = page;
+    for (int y = 100; y < 400; ++y) {
+        for (int x = 0; x < coloured.width(); ++x)
+            coloured.setPixel(x, y, qRgb(x % 256, y % 256, (x + y) % 256));
+    }
+    QTest::newRow("more than 256 colours") << coloured;
+}
+
+void TestReportExport::gifKeepsWhiteWhite()
+{
+    QFETCH(QImage, image);
+    const QString path = m_folder.filePath(QStringLiteral("white.gif"));
+
+    GifImageWriter().writeImage(image, path);
+
+    const QImage read = QImage(path).convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(read.size(), image.size());
+    int white = 0;
+    int whiteKept = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if ((image.pixel(x, y) & 0xffffff) != 0xffffff)
+                continue;
+            ++white;
+            whiteKept += (read.pixel(x, y) & 0xffffff) == 0xffffff ? 1 : 0;
+        }
+    }
+    QVERIFY(white > image.width() * image.height() / 2);
+    QCOMPARE(whiteKept, white);
+    QCOMPARE(read.pixel(0, 0) & 0xffffff, 0xffffffu);
+    QVERIFY2(darkPixels(read) > 1000, "the text did not stay dark");
 }
 
 void TestReportExport::htmlPutsEachBandOnItsPage()
@@ -310,10 +376,11 @@ void TestReportExport::loadRefusesOtherFiles_data()
     QJsonObject withoutBands = valid;
     withoutBands.remove(QStringLiteral("bands"));
 
-    QTest::newRow("not JSON") << QByteArray("%PDF-1.4") << "Not a readable prepared report";
-    QTest::newRow("another format") << QJsonDocument(other).toJson() << "unknown format";
-    QTest::newRow("a newer version") << QJsonDocument(newer).toJson() << "version 2 is not known";
-    QTest::newRow("a part missing") << QJsonDocument(withoutBands).toJson() << "\"bands\" is missing";
+    const QString unreadable = QStringLiteral("Il file non è un report preparato leggibile: ");
+    QTest::newRow("not JSON") << QByteArray("%PDF-1.4") << unreadable + "il contenuto non è JSON valido.";
+    QTest::newRow("another format") << QJsonDocument(other).toJson() << unreadable + "formato sconosciuto.";
+    QTest::newRow("a newer version") << QJsonDocument(newer).toJson() << unreadable + "versione 2 sconosciuta.";
+    QTest::newRow("a part missing") << QJsonDocument(withoutBands).toJson() << unreadable + "manca \"bands\".";
 }
 
 void TestReportExport::loadRefusesOtherFiles()
@@ -324,7 +391,18 @@ void TestReportExport::loadRefusesOtherFiles()
         PreparedReportFile::fromJson(contents);
         QFAIL("the file was read");
     } catch (const ReportError &error) {
-        QVERIFY2(error.message().contains(message), qPrintable(error.message()));
+        QCOMPARE(error.message(), message);
+    }
+}
+
+void TestReportExport::missingPreparedReportIsNamedInItalian()
+{
+    const QString path = m_folder.filePath(QStringLiteral("missing.vmr"));
+    try {
+        PreparedReportFile::load(path);
+        QFAIL("a missing file was read");
+    } catch (const ReportError &error) {
+        QCOMPARE(error.message(), QStringLiteral("Impossibile leggere il file %1: il file non esiste.").arg(path));
     }
 }
 

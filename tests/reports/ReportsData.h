@@ -9,6 +9,7 @@
 #include "platform/report/ReportPreviewDialog.h"
 #include "reports/TFormSelezioneStampaConoscenze.h"
 #include "reports/TFormSelezioneStampaCorsi.h"
+#include "reports/RefinedQuery.h"
 #include "reports/TFormStampe.h"
 
 #include <QFile>
@@ -39,7 +40,7 @@ inline void seed(AppFixture &app)
         "INSERT INTO persone (idpers, cognome, nome, attivo) VALUES ('P04', 'Verdi', 'Carla', 1)",
         "INSERT INTO conoscenze VALUES ('K1', 'Saldatura a filo', 'Patentino richiesto', 'Officina')",
         "INSERT INTO conoscenze VALUES ('K2', 'Carrello elevatore', NULL, 'Magazzino')",
-        "INSERT INTO conoscenze VALUES ('K3', 'Primo soccorso', 'Corso di 12 ore' || char(10) || 'Aggiornamento triennale', 'Sicurezza')",
+        "INSERT INTO conoscenze VALUES ('K3', 'Primo soccorso', 'Corso di 12 ore\nAggiornamento triennale', 'Sicurezza')",
         "INSERT INTO mansioni VALUES ('M1', 'Saldatore', 'Saldare strutture in acciaio', 'Qualità delle saldature', 'Saldature MIG e TIG')",
         "INSERT INTO mansioni VALUES ('M2', 'Magazziniere', 'Tenere il magazzino in ordine', 'Inventario', 'Carico e scarico merci')",
         "INSERT INTO mansioni VALUES ('M3', 'Impiegato', NULL, NULL, NULL)",
@@ -69,6 +70,61 @@ inline void seed(AppFixture &app)
     };
     for (const char *sql : statements)
         app.exec(QString::fromUtf8(sql));
+}
+
+// One more person, job role, two knowledge items and a course, with long
+// values in every printed column as a real database holds them: codes of
+// fifty characters (some without a break), a surname of ninety characters,
+// descriptions of 255, notes and judgements over several lines. The person
+// lacks one item and has the other, both expiring in 2015.
+inline void seedLongValues(AppFixture &app)
+{
+    const auto upTo = [](int length, const char *sentence) {
+        return QString::fromUtf8(sentence).repeated(20).left(length).trimmed();
+    };
+    const QString person = QStringLiteral("PERSONA-CON-CODICE-MOLTO-LUNGO-000000000000000001");
+    const QString unbroken = QStringLiteral("ABILITAZIONEMONTAGGIOSMONTAGGIOTRASFORMAZIONEPONTE");
+    const QString hyphenated = QStringLiteral("SIC-LAV-ANTINCENDIO-RISCHIO-ELEVATO-ADDETTI-2015-A");
+    const QString role = QStringLiteral("RESPONSABILESERVIZIOPREVENZIONEPROTEZIONEAZIENDALE");
+    const QString course = QStringLiteral("CORSO-AGGIORNAMENTO-PREPOSTI-SICUREZZA-CANTIERI-01");
+    const QString description = upTo(255, "Montaggio, smontaggio e trasformazione di ponteggi metallici fissi ");
+    const QString note = upTo(600, "Da rinnovare ogni cinque anni con un corso di quattro ore. ") + QStringLiteral("' || char(10) || '")
+                         + upTo(200, "Verifica pratica in cantiere. ");
+    const QString judgement = upTo(255, "Buona conoscenza teorica, esperienza pratica da consolidare ");
+    const QString statements[] = {
+        QStringLiteral("INSERT INTO persone (idpers, cognome, nome, attivo) VALUES ('%1', '%2', '%3', 1)")
+            .arg(person, QStringLiteral("Bevilacqua Montecatini della Gherardesca Colonna di Sciarra Sforza Cesarini Aldobrandini"),
+                 QStringLiteral("Maria Alessandra Benedetta Francesca Giuseppina Immacolata")),
+        QStringLiteral("INSERT INTO conoscenze VALUES ('%1', '%2', '%3', '%4')")
+            .arg(unbroken, description, note, upTo(100, "Sicurezza nei cantieri temporanei e mobili ")),
+        QStringLiteral("INSERT INTO conoscenze VALUES ('%1', '%2', '%3', '%4')")
+            .arg(hyphenated, upTo(255, "Addetti antincendio in attivita a rischio di incendio elevato "), note,
+                 upTo(100, "Gestione delle emergenze ")),
+        QStringLiteral("INSERT INTO mansioni VALUES ('%1', '%2', '%3', '%4', '%5')")
+            .arg(role, upTo(255, "Responsabile del servizio di prevenzione e protezione aziendale "),
+                 upTo(900, "Ridurre gli infortuni e le malattie professionali. "),
+                 upTo(900, "Risponde al datore di lavoro della valutazione dei rischi. "),
+                 upTo(900, "Redige il documento di valutazione dei rischi e lo aggiorna. ")),
+        QStringLiteral("INSERT INTO mansioniconoscenze VALUES ('%1', '%2'), ('%1', '%3')").arg(role, unbroken, hyphenated),
+        QStringLiteral("INSERT INTO mansionipersone VALUES ('%1', '%2')").arg(person, role),
+        QStringLiteral("INSERT INTO conoscenzepersone (idpers, idconosc, presente, giudizio, scadenza) VALUES "
+                       "('%1', '%2', 1, '%4', '2015-06-30'), ('%1', '%3', 0, '%4', '2015-09-30')")
+            .arg(person, unbroken, hyphenated, judgement),
+        QStringLiteral("INSERT INTO corsi (idcorso, titolo, docente, ente, costo, stato, durata, datainizioprev, datafineprev,"
+                       " datainizioeff, datafineeff, descrizione, commenti, tipologia) VALUES ('%1', '%2', '%3', '%4',"
+                       " 1234567.89, '%5', '%6', '2015-04-01', '2015-04-30', '2015-04-02', '2015-05-02', '%7', '%8', '%9')")
+            .arg(course, upTo(255, "Aggiornamento quinquennale per preposti e dirigenti dei cantieri edili "),
+                 QStringLiteral("Ing. Massimiliano Alessandro Bevilacqua Montecatini della Gherardesca"),
+                 QStringLiteral("Ente Bilaterale Nazionale per la Formazione Professionale nel Settore delle Costruzioni"),
+                 QStringLiteral("Sospeso in attesa di conferma da parte dell ente"),
+                 QStringLiteral("Sedici ore in quattro giornate non consecutive"), upTo(1500, "Rischi, prevenzione e protezione. "),
+                 upTo(1200, "Obbligatorio per tutti i preposti. "),
+                 upTo(100, "Formazione obbligatoria in materia di salute e sicurezza sul lavoro ")),
+        QStringLiteral("INSERT INTO corsipersone (idcorso, idpers) VALUES ('%1', '%2'), ('%1', 'P01')").arg(course, person),
+        QStringLiteral("INSERT INTO corsiconoscenze VALUES ('%1', '%2'), ('%1', '%3')").arg(course, unbroken, hyphenated),
+    };
+    for (const QString &sql : statements)
+        app.exec(sql);
 }
 
 // The forms of the start-up that the reports need, in their order.

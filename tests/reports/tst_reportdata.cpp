@@ -5,6 +5,7 @@
 // VELMORIA_REGENERATE_GOLDEN=1 rewrites the golden files instead of
 // comparing; review them by eye before keeping them.
 #include "ReportsData.h"
+#include "support/PageProbe.h"
 
 #include "platform/db/DatabaseError.h"
 #include "platform/db/TADOQuery.h"
@@ -13,6 +14,7 @@
 
 #include <QImageReader>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -43,6 +45,37 @@ QString runTool(const QString &program, const QStringList &arguments)
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
+// The words of pdftotext's -bbox output that overlap another word of their
+// page, as "page N: a over b".
+QStringList overlappingWords(const QString &bbox)
+{
+    struct Word
+    {
+        QRectF box;
+        QString text;
+    };
+    static const QRegularExpression wordPattern(QStringLiteral(
+        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    QStringList found;
+    const QStringList pages = bbox.split(QStringLiteral("<page "), Qt::SkipEmptyParts);
+    for (int page = 1; page < pages.size(); ++page) {
+        QList<Word> words;
+        for (const QRegularExpressionMatch &match : wordPattern.globalMatch(pages.at(page))) {
+            const QPointF topLeft(match.captured(1).toDouble(), match.captured(2).toDouble());
+            const QPointF bottomRight(match.captured(3).toDouble(), match.captured(4).toDouble());
+            // Glyph boxes of neighbouring words may touch: a tenth of a point is no overlap.
+            words.append({QRectF(topLeft, bottomRight).adjusted(0.1, 0.1, -0.1, -0.1), match.captured(5)});
+        }
+        for (int first = 0; first < words.size(); ++first) {
+            for (int second = first + 1; second < words.size(); ++second) {
+                if (words.at(first).box.intersects(words.at(second).box))
+                    found << QStringLiteral("page %1: %2 over %3").arg(page).arg(words.at(first).text, words.at(second).text);
+            }
+        }
+    }
+    return found;
+}
+
 } // namespace
 
 class TestReportData : public QObject
@@ -58,14 +91,20 @@ private slots:
     void groupsOnNewPagesGiveOnePerPage_data();
     void groupsOnNewPagesGiveOnePerPage();
     void longTextStretchesItsBandAndSplitsAcrossPages();
+    void longValuesKeepToTheirBoxes_data();
+    void longValuesKeepToTheirBoxes();
     void checkBoxIsCrossedOnlyForPresence();
     void missingKnowledgeFollowsThePresenceFlag();
     void courseReportPrintsParticipantsThenItsKnowledge();
     void courseFilters_data();
     void courseFilters();
+    void typeFilterIgnoresTheCaseOfEveryLetter_data();
+    void typeFilterIgnoresTheCaseOfEveryLetter();
     void expiryWithoutDateMeansFirstJanuary2051_data();
     void expiryWithoutDateMeansFirstJanuary2051();
     void sharedTemplateGetsItsOwnTitleBack();
+    void expiryReportsCarryTheirPrintedTitle_data();
+    void expiryReportsCarryTheirPrintedTitle();
     void emptyResultPreviewsTheTitleOnly();
     void failureReachesTheCallerAndNoPreviewShows();
     void everyExportIsReadableByItsReader_data();
@@ -73,7 +112,7 @@ private slots:
     void previewSpeaksThroughTheProgramBoxes();
 
 private:
-    Shown run(const QString &report);
+    Shown run(const QString &report, const std::function<void(ReportPreviewDialog *)> &inPreview = {});
 
     AppFixture *m_app = nullptr;
     QTemporaryDir m_folder;
@@ -103,7 +142,7 @@ void TestReportData::init()
 }
 
 // The reports by a short name, with the arguments the tests use.
-Shown TestReportData::run(const QString &report)
+Shown TestReportData::run(const QString &report, const std::function<void(ReportPreviewDialog *)> &inPreview)
 {
     const QDate endOf2015(2015, 12, 31);
     const std::map<QString, std::function<void()>> commands = {
@@ -116,7 +155,7 @@ Shown TestReportData::run(const QString &report)
         {"expiring by role", [=] { FormStampe->StampaConoscenzeMansioniInScadenza(endOf2015); }},
         {"expiring by person", [=] { FormStampe->StampaPersoneConoscenzeInScadenza(endOf2015); }},
     };
-    return runReport(*m_app, commands.at(report));
+    return runReport(*m_app, commands.at(report), inPreview);
 }
 
 void TestReportData::reportsMatchTheirGoldenFiles_data()
@@ -243,6 +282,38 @@ void TestReportData::longTextStretchesItsBandAndSplitsAcrossPages()
 }
 
 // Rossi's K1 is present (1), his K2 absent (0), Bianchi's K3 has no flag.
+void TestReportData::longValuesKeepToTheirBoxes_data()
+{
+    QTest::addColumn<QString>("report");
+    for (const char *report : {"missing", "roles", "job roles", "knowledge", "courses", "expiring by role", "expiring by person"})
+        QTest::newRow(report) << report;
+}
+
+// Every report over long codes, names and descriptions: no text runs over
+// another on the prepared pages, nor do the words of the PDF overlap.
+// VELMORIA_REPORT_PDF_DIR=folder keeps the PDFs there, to look at.
+void TestReportData::longValuesKeepToTheirBoxes()
+{
+    QFETCH(QString, report);
+    seedLongValues(*m_app);
+    const QString keepIn = qEnvironmentVariable("VELMORIA_REPORT_PDF_DIR");
+    const QString pdf = (keepIn.isEmpty() ? m_folder.path() : keepIn) + '/' + QString(report).replace(' ', '-') + ".pdf";
+
+    const Shown shown = run(report, [&](ReportPreviewDialog *preview) {
+        preview->askSaveFileName = [&](const QString &, const QString &) { return pdf; };
+        QVERIFY(preview->exportTo(ExportFormat::Pdf));
+    });
+
+    QVERIFY(shown.shown);
+    QVERIFY2(bandList(shown.report).contains("Bevilacqua") || bandList(shown.report).contains("ABILITAZIONE")
+                 || bandList(shown.report).contains("RESPONSABILE"),
+             "the long values were not printed");
+    const QStringList overlaps = overlappingTexts(shown.report);
+    QVERIFY2(overlaps.isEmpty(), qPrintable(overlaps.join('\n')));
+    const QStringList words = overlappingWords(runTool("pdftotext", {"-bbox", pdf, "-"}));
+    QVERIFY2(words.isEmpty(), qPrintable(words.join('\n')));
+}
+
 void TestReportData::checkBoxIsCrossedOnlyForPresence()
 {
     const PreparedReport report = run(QStringLiteral("roles")).report;
@@ -355,6 +426,42 @@ void TestReportData::courseFilters()
     QCOMPARE(coursesOf(shown.report), printed);
 }
 
+void TestReportData::typeFilterIgnoresTheCaseOfEveryLetter_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QStringList>("printed");
+    const QStringList both{"C7", "C8"};
+    QTest::newRow("small letters") << "qualità" << both;
+    QTest::newRow("capitals") << "QUALITÀ" << both;
+    QTest::newRow("as stored") << "Qualità" << both;
+    QTest::newRow("accented letter alone, in capitals") << "À" << both;
+    QTest::newRow("across the accented letter") << "TÀ az" << QStringList{"C7"};
+    QTest::newRow("plain letter is another letter") << "qualita" << QStringList{};
+    QTest::newRow("wildcards stay wildcards") << "q_alit%az" << QStringList{"C7"};
+    QTest::newRow("plain letters as before") << "sul" << QStringList{"C1"};
+}
+
+// The database is asked only for what it judges alike everywhere (plain
+// Latin letters); the rest of the filter is the program's.
+void TestReportData::typeFilterIgnoresTheCaseOfEveryLetter()
+{
+    QFETCH(QString, type);
+    QFETCH(QStringList, printed);
+    m_app->exec(QString::fromUtf8(
+        "INSERT INTO corsi (idcorso, titolo, stato, datainizioprev, datainizioeff, tipologia) VALUES"
+        " ('C7', 'Norme ISO', 'In corso', '2015-01-01', '2015-01-01', 'Qualità aziendale'),"
+        " ('C8', 'Controlli', 'In corso', '2015-01-01', '2015-01-01', 'CONTROLLO QUALITÀ')"));
+    m_app->exec("INSERT INTO corsipersone (idcorso, idpers) VALUES ('C7', 'P01'), ('C8', 'P02')");
+
+    const Shown shown = runReport(*m_app, [&] { FormStampe->StampaCorsi({}, {}, {}, {}, {}, {}, type, {}); });
+
+    QVERIFY(shown.shown);
+    QCOMPARE(coursesOf(shown.report), printed);
+    const QString sent = FormStampe->ADOQryCorsi->parameter(QStringLiteral("tipologia")).toString();
+    for (const QChar character : sent)
+        QVERIFY2(character.unicode() < 0x80, qPrintable(sent));
+}
+
 void TestReportData::expiryWithoutDateMeansFirstJanuary2051_data()
 {
     QTest::addColumn<bool>("byRole");
@@ -397,6 +504,43 @@ void TestReportData::sharedTemplateGetsItsOwnTitleBack()
 {
     QCOMPARE(titleOf(run("expiring by role").report), QString("Persone con conoscenze per mansione in scadenza al 31/12/2015"));
     QCOMPARE(titleOf(run("roles").report), QString("Personale con relative mansioni e conoscenze"));
+}
+
+void TestReportData::expiryReportsCarryTheirPrintedTitle_data()
+{
+    QTest::addColumn<QString>("report");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("by role") << "expiring by role" << "Persone con conoscenze per mansione in scadenza al 31/12/2015";
+    QTest::newRow("by person") << "expiring by person" << "Persone con conoscenze in scadenza al 31/12/2015";
+}
+
+// The preview's caption and the title each export writes are the title
+// printed on the first page.
+void TestReportData::expiryReportsCarryTheirPrintedTitle()
+{
+    QFETCH(QString, report);
+    QFETCH(QString, title);
+    run("roles");   // the other report of the shared template, titled otherwise
+    const QString pdf = m_folder.filePath("titolo.pdf");
+    const QString html = m_folder.filePath("titolo.html");
+    const QString rtf = m_folder.filePath("titolo.rtf");
+    QString caption;
+    const PreparedReport printed = run(report, [&](ReportPreviewDialog *preview) {
+        caption = preview->windowTitle();
+        for (const auto &[format, path] : {std::pair{ExportFormat::Pdf, pdf}, std::pair{ExportFormat::Html, html},
+                                           std::pair{ExportFormat::Rtf, rtf}}) {
+            preview->askSaveFileName = [path](const QString &, const QString &) { return path; };
+            QVERIFY(preview->exportTo(format));
+        }
+    }).report;
+
+    QCOMPARE(titleOf(printed), title);
+    QCOMPARE(printed.title, title);
+    QCOMPARE(caption, "Anteprima di stampa - " + title);
+    const QRegularExpression pdfTitle(QStringLiteral("^Title:\\s+(.*)$"), QRegularExpression::MultilineOption);
+    QCOMPARE(pdfTitle.match(runTool("pdfinfo", {pdf})).captured(1), title);
+    QVERIFY2(readText(html).contains("<title>" + title + "</title>"), qPrintable(readText(html).left(400)));
+    QVERIFY2(readText(rtf).contains("{\\title " + title + "}"), qPrintable(readText(rtf).left(400)));
 }
 
 void TestReportData::emptyResultPreviewsTheTitleOnly()
@@ -525,6 +669,8 @@ void TestReportData::previewSpeaksThroughTheProgramBoxes()
     QCOMPARE(m_app->dialogs.boxes.at(0).kind, Dialogs::BoxKind::Message);
     QVERIFY(m_app->dialogs.boxes.at(0).text.contains("introvabile"));
     QCOMPARE(m_app->dialogs.boxes.at(1).kind, Dialogs::BoxKind::Error);
+    QCOMPARE(m_app->dialogs.boxes.at(1).text,
+             QString("Impossibile scrivere il file /nessuna/cartella/x.pdf: la cartella /nessuna/cartella non esiste."));
 }
 
 QTEST_MAIN(TestReportData)

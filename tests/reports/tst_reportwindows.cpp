@@ -179,7 +179,7 @@ void TestReportWindows::failureIsShownAndTheWindowStaysOpen()
     QVERIFY(!shown.shown);
     QCOMPARE(m_app->dialogs.boxes.size(), 1);
     QCOMPARE(m_app->dialogs.boxes.first().kind, Dialogs::BoxKind::Exception);
-    QVERIFY2(m_app->dialogs.lastText().contains("no such table: conoscenze", Qt::CaseInsensitive),
+    QVERIFY2(m_app->dialogs.lastText().contains(QRegularExpression("no such table: conoscenze|conoscenze' doesn't exist", QRegularExpression::CaseInsensitiveOption)),
              qPrintable(m_app->dialogs.lastText()));
     QCOMPARE(AppFixture::children(), QList<TForm *>{window});
     // The same command works again once the table is back.
@@ -190,7 +190,8 @@ void TestReportWindows::courseDialogPassesItsFilters_data()
 {
     // A null date leaves its box clear; a state or type of "-" leaves the
     // box clear, anything else ticks it and is typed (a state "#N" chooses
-    // item N of the list).
+    // item N of the list, "#text" the item of that text: the list holds the
+    // table in the order the database gives).
     QTest::addColumn<QDate>("plannedFrom");
     QTest::addColumn<QDate>("plannedTo");
     QTest::addColumn<QDate>("actualFrom");
@@ -202,7 +203,7 @@ void TestReportWindows::courseDialogPassesItsFilters_data()
     QTest::newRow("nothing ticked") << none << none << none << none << "-" << "-" << QStringList{"C1", "C2"};
     QTest::newRow("state ticked, none chosen") << none << none << none << none << "" << "-" << QStringList{"C1", "C2"};
     QTest::newRow("state: the empty first item") << none << none << none << none << "#0" << "-" << QStringList{"C1", "C2"};
-    QTest::newRow("state chosen") << none << none << none << none << "#2" << "-" << QStringList{"C2"};
+    QTest::newRow("state chosen") << none << none << none << none << "#Pianificato" << "-" << QStringList{"C2"};
     QTest::newRow("state typed, not in the list") << none << none << none << none << "Rinviato" << "-" << QStringList{};
     QTest::newRow("type typed in small letters") << none << none << none << none << "-" << "sul" << QStringList{"C1"};
     QTest::newRow("planned from after planned to") << QDate(2016, 1, 1) << QDate(2015, 12, 31) << none << none << "-" << "-" << QStringList{};
@@ -242,8 +243,10 @@ void TestReportWindows::courseDialogPassesItsFilters()
         auto *stateBox = part<QCheckBox>(dialog, "CBStato");
         auto *states = part<TAdvComboBox>(dialog, "CmbStato");
         stateBox->setChecked(state != "-");
+        bool numbered = false;
+        const int item = state.mid(1).toInt(&numbered);
         if (state.startsWith('#'))
-            states->setItemIndex(state.mid(1).toInt());
+            states->setItemIndex(numbered ? item : states->comboBox()->findText(state.mid(1)));
         else if (state != "-")
             QTest::keyClicks(states->comboBox()->lineEdit(), state);
         auto *typeBox = part<QCheckBox>(dialog, "CBTip");

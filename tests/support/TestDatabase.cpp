@@ -1,7 +1,29 @@
 #include "TestDatabase.h"
 
+#include <QCoreApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
+
+namespace {
+
+QString run(const QString &program, const QStringList &arguments, const QProcessEnvironment &env,
+            int *exitCode = nullptr, const QByteArray &input = QByteArray())
+{
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!input.isEmpty())
+        process.write(input);
+    process.closeWriteChannel();
+    process.waitForFinished(120000);
+    if (exitCode)
+        *exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return QString::fromUtf8(process.readAll());
+}
+
+} // namespace
 
 TestDatabase::TestDatabase()
 {
@@ -9,15 +31,40 @@ TestDatabase::TestDatabase()
         m_error = QStringLiteral("no temporary folder");
         return;
     }
+    if (qEnvironmentVariable("VELMORIA_TEST_DB") == QLatin1String("mariadb")) {
+        if (mariaDbSocket().isEmpty()) {
+            m_error = QStringLiteral("VELMORIA_TEST_DB=mariadb but no MariaDB test server socket is set "
+                                     "(VELMORIA_MARIADB_SOCKET): run scripts/test.sh or ctest");
+            return;
+        }
+        // One name per test program: the MariaDB driver reads the data source
+        // through a cache of the ini file that outlives one connection, so a
+        // later copy must be found where the first one was.
+        m_mariaDbName = QStringLiteral("velmoria_t%1").arg(QCoreApplication::applicationPid());
+    }
     // unixODBC reads these at every connect; a path unique to this copy
     // keeps its cache of the ini file from mixing two tests.
     qputenv("XDG_DATA_HOME", (m_dir.path() + QStringLiteral("/data")).toLocal8Bit());
     qputenv("ODBCINI", odbcIni().toLocal8Bit());
     qputenv("ODBCSYSINI", m_dir.path().toLocal8Bit());
+    if (isMariaDb())
+        sql(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(m_mariaDbName));
     QString output;
     m_valid = runSetup(&output) == 0;
     if (!m_valid)
         m_error = output;
+}
+
+TestDatabase::~TestDatabase()
+{
+    if (isMariaDb() && m_valid)
+        sql(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(m_mariaDbName));
+}
+
+QString TestDatabase::mariaDbSocket() const
+{
+    const QString own = qEnvironmentVariable("VELMORIA_MARIADB_SOCKET");
+    return own.isEmpty() ? qEnvironmentVariable("VELMORIA_MARIADB_FIXTURE_SOCKET") : own;
 }
 
 QString TestDatabase::databaseFile() const
@@ -32,24 +79,129 @@ QString TestDatabase::odbcIni() const
 
 int TestDatabase::runSetup(QString *output) const
 {
-    QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_DATA_HOME"), m_dir.path() + QStringLiteral("/data"));
     env.insert(QStringLiteral("ODBCINI"), odbcIni());
-    process.setProcessEnvironment(env);
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(QStringLiteral("bash"), {QStringLiteral(VELMORIA_SOURCE_DIR "/scripts/setup-db.sh")});
-    process.waitForFinished(60000);
+    QStringList arguments;
+    if (isMariaDb()) {
+        env.insert(QStringLiteral("VELMORIA_DB_PASSWORD"), QString());
+        arguments << QStringLiteral(VELMORIA_SOURCE_DIR "/scripts/setup-mariadb.sh") << QStringLiteral("--socket")
+                  << mariaDbSocket() << QStringLiteral("--database") << m_mariaDbName << QStringLiteral("--user")
+                  << QStringLiteral("root");
+    } else {
+        arguments << QStringLiteral(VELMORIA_SOURCE_DIR "/scripts/setup-db.sh");
+    }
+    int code = -1;
+    const QString text = run(QStringLiteral("bash"), arguments, env, &code);
     if (output)
-        *output = QString::fromLocal8Bit(process.readAll());
-    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        *output = text;
+    return code;
 }
 
-QString TestDatabase::sqlite(const QString &sql) const
+namespace {
+
+// The fixtures read a list the SQLite way: "SELECT group_concat(E, 'S')
+// FROM (SELECT ... ORDER BY C)". MariaDB orders inside the function and
+// names a derived table.
+QString inMariaDbForm(const QString &statement)
 {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(QStringLiteral("sqlite3"), {databaseFile(), sql});
-    process.waitForFinished(60000);
-    return QString::fromUtf8(process.readAll()).trimmed();
+    static const QRegularExpression ordered(
+        QStringLiteral(R"(group_concat\((.+?),\s*('[^']*')\)\s+FROM\s+\((.*)\s+ORDER\s+BY\s+([^()]+)\)\s*$)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression plain(QStringLiteral(R"(group_concat\((.+?),\s*('[^']*')\))"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    QString text = statement;
+    if (text.contains(ordered))
+        return text.replace(ordered, QStringLiteral("GROUP_CONCAT(\\1 ORDER BY \\4 SEPARATOR \\2) FROM (\\3) AS listed"));
+    return text.replace(plain, QStringLiteral("GROUP_CONCAT(\\1 SEPARATOR \\2)"));
+}
+
+} // namespace
+
+QString TestDatabase::sql(const QString &statement) const
+{
+    const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!isMariaDb())
+        return run(QStringLiteral("sqlite3"), {databaseFile(), statement}, env).trimmed();
+    const QString text = run(QStringLiteral("mariadb"),
+                             {QStringLiteral("--no-defaults"), QStringLiteral("--socket=") + mariaDbSocket(),
+                              QStringLiteral("--user=root"), QStringLiteral("--batch"),
+                              QStringLiteral("--skip-column-names"), QStringLiteral("--database=") + m_mariaDbName},
+                             env, nullptr,
+                             // "||" joins texts here as it does in SQLite.
+                             "SET SESSION sql_mode = CONCAT(@@sql_mode, ',PIPES_AS_CONCAT');\n"
+                                 + inMariaDbForm(statement).toUtf8())
+                             .trimmed();
+    // The same shape as sqlite3's output.
+    QStringList rows;
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
+        QStringList columns = line.split(QLatin1Char('\t'));
+        for (QString &column : columns) {
+            if (column == QLatin1String("NULL"))
+                column.clear();
+        }
+        rows << columns.join(QLatin1Char('|'));
+    }
+    return rows.join(QLatin1Char('\n'));
+}
+
+QString TestDatabase::refusal(const QString &name, const QString &event, const QString &table,
+                              const QString &condition) const
+{
+    if (isMariaDb()) {
+        const QString signal = QStringLiteral("SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'rifiutata'");
+        return QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW %4")
+            .arg(name, event, table,
+                 condition.isEmpty() ? signal : QStringLiteral("BEGIN IF %1 THEN %2; END IF; END").arg(condition, signal));
+    }
+    return QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 %4 BEGIN SELECT RAISE(ABORT, 'rifiutata'); END")
+        .arg(name, event, table, condition.isEmpty() ? QString() : QStringLiteral("WHEN ") + condition);
+}
+
+QString TestDatabase::dropRefusal(const QString &name) const
+{
+    return QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(name);
+}
+
+int TestDatabase::tableCount() const
+{
+    if (isMariaDb())
+        return sql(QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = DATABASE()")).toInt();
+    return sql(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type='table' AND name <> 'sqlite_sequence'")).toInt();
+}
+
+int TestDatabase::indexCount(const QString &namePattern) const
+{
+    if (isMariaDb())
+        return sql(QStringLiteral("SELECT COUNT(DISTINCT index_name) FROM information_schema.statistics "
+                                  "WHERE table_schema = DATABASE() AND index_name LIKE '%1'")
+                       .arg(namePattern))
+            .toInt();
+    return sql(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type='index' AND name LIKE '%1'").arg(namePattern))
+        .toInt();
+}
+
+bool TestDatabase::hasTable(const QString &table) const
+{
+    if (isMariaDb())
+        return sql(QStringLiteral("SELECT COUNT(*) FROM information_schema.tables "
+                                  "WHERE table_schema = DATABASE() AND table_name = '%1'")
+                       .arg(table))
+            == QLatin1String("1");
+    return sql(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name='%1'").arg(table)) == QLatin1String("1");
+}
+
+bool TestDatabase::hasIndexLeadingWith(const QString &table, const QString &column) const
+{
+    if (isMariaDb())
+        return sql(QStringLiteral("SELECT COUNT(*) FROM information_schema.statistics WHERE table_schema = DATABASE() "
+                                  "AND table_name = '%1' AND seq_in_index = 1 AND column_name = '%2'")
+                       .arg(table, column))
+                   .toInt()
+            >= 1;
+    return sql(QStringLiteral("SELECT count(*) FROM sqlite_master m, pragma_index_info(m.name) i "
+                              "WHERE m.type = 'index' AND m.tbl_name = '%1' AND i.seqno = 0 AND i.name = '%2'")
+                   .arg(table, column))
+               .toInt()
+        >= 1;
 }

@@ -3,16 +3,27 @@
 #include <QString>
 #include <QTemporaryDir>
 
-// A private copy of the embedded database and a private "Velmoria" data
-// source, made by the same set-up script the program uses. The environment
-// points unixODBC at this copy for as long as the object lives.
+// A private database and a private "Velmoria" data source, made by the same
+// set-up script the user runs. The environment points unixODBC at them for
+// as long as the object lives.
+//
+// The database is the embedded SQLite file, or, when VELMORIA_TEST_DB is
+// "mariadb", a database of its own on the MariaDB test server (socket in
+// VELMORIA_MARIADB_SOCKET, else VELMORIA_MARIADB_FIXTURE_SOCKET), dropped
+// again when the object goes.
 class TestDatabase
 {
 public:
     TestDatabase();
+    ~TestDatabase();
+    TestDatabase(const TestDatabase &) = delete;
+    TestDatabase &operator=(const TestDatabase &) = delete;
 
     bool isValid() const { return m_valid; }
     QString error() const { return m_error; }
+    bool isMariaDb() const { return !m_mariaDbName.isEmpty(); }
+    QString mariaDbName() const { return m_mariaDbName; }
+    QString mariaDbSocket() const;
     QString folder() const { return m_dir.path(); }
     QString databaseFile() const;
     QString odbcIni() const;
@@ -20,12 +31,31 @@ public:
     // Runs the set-up script again with the same environment; gives its exit code.
     int runSetup(QString *output = nullptr) const;
 
-    // Runs SQL straight on the file through the sqlite3 command-line tool,
-    // bypassing the layer under test.
-    QString sqlite(const QString &sql) const;
+    // Runs SQL straight on the database through its command-line client,
+    // bypassing the layer under test. Rows come one a line, columns joined
+    // by '|', NULL as an empty text.
+    QString sql(const QString &statement) const;
+    QString sqlite(const QString &statement) const { return sql(statement); }
+
+    // Statements that make the database refuse `event` ("INSERT", "DELETE")
+    // on `table` with an error, for rows that meet `condition` (an SQL
+    // condition on NEW or OLD, or empty for every row); and the statement
+    // that drops that refusal again.
+    QString refusal(const QString &name, const QString &event, const QString &table,
+                    const QString &condition = QString()) const;
+    QString dropRefusal(const QString &name) const;
+
+    // The number of tables, of indexes named "ix_...", and whether a table
+    // exists, as the database's catalogue tells.
+    int tableCount() const;
+    int indexCount(const QString &namePattern = QStringLiteral("ix_%")) const;
+    bool hasTable(const QString &table) const;
+    bool hasIndexLeadingWith(const QString &table, const QString &column) const;
 
 private:
+
     QTemporaryDir m_dir;
     bool m_valid = false;
     QString m_error;
+    QString m_mariaDbName;
 };

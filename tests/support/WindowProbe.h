@@ -3,6 +3,8 @@
 #include "platform/ui/TDBAdvGrid.h"
 #include "platform/ui/TPageControl.h"
 
+#include <QTest>
+
 // Reading what a window shows, for the tests of its behaviour.
 
 // The grid row (from 1) whose first data column shows `code`, -1 when none.
@@ -24,4 +26,15 @@ inline QList<int> visiblePages(TPageControl *pages)
             shown << i;
     }
     return shown;
+}
+
+// Types a text key by key, accented letters included (QTest::keyClicks
+// stops at a letter outside ASCII).
+inline void typeKeys(QWidget *target, const QString &text)
+{
+    target->setFocus();
+    for (const QChar ch : text) {
+        QTest::sendKeyEvent(QTest::Press, target, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, target, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    }
 }

@@ -54,6 +54,7 @@ private slots:
     void cleanup();
 
     void editFollowsTheRecord();
+    void editShowsTheStartOfALongText();
     void typingAutoEditsAndPostWritesIt_data();
     void typingAutoEditsAndPostWritesIt();
     void autoEditFailureRestoresTheField_data();
@@ -232,13 +233,36 @@ void TestDataControls::editFollowsTheRecord()
     QCOMPARE(edit->text(), QString());
 }
 
+void TestDataControls::editShowsTheStartOfALongText()
+{
+    m_con->execute("update persone set note = 'Sistemi di gestione della qualità aziendale e della sicurezza' "
+                   "where idpers in ('A', 'C')");
+    TADOTable *t = table("persone");
+    TDataSource source(m_window, t);
+    auto *edit = new TDBAdvEdit(m_window);
+    edit->setDataField("note");
+    edit->setDataSource(&source);
+    edit->resize(120, edit->sizeHint().height());
+    showWindow();
+    QLineEdit *line = edit->lineEdit();
+
+    t->open();
+    QCOMPARE(line->cursorPosition(), 0);
+    // Through a short text to the next long one.
+    t->locate("idpers", "B");
+    t->locate("idpers", "C");
+    QCOMPARE(line->cursorPosition(), 0);
+    QVERIFY(line->text().startsWith("Sistemi"));
+}
+
 void TestDataControls::typingAutoEditsAndPostWritesIt_data()
 {
     QTest::addColumn<Kind>("kind");
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("stored");
-    QTest::newRow("edit") << Kind::Edit << "cognome" << "Neri" << "BianchiNeri";
+    // An edit shows the start of its text, where the typing goes.
+    QTest::newRow("edit") << Kind::Edit << "cognome" << "Neri" << "NeriBianchi";
     QTest::newRow("memo") << Kind::Memo << "note" << "nota nuova" << "nota nuova";
     QTest::newRow("combo, free text") << Kind::Combo << "genere" << "ALTRO" << "ALTRO";
     QTest::newRow("date picker") << Kind::Picker << "datadinascita" << "25/12/1985" << "1985-12-25";

@@ -528,7 +528,10 @@ void TestDBAdvGrid::bigListStaysResponsive()
     for (int i = 0; i < m_grid->selectedRowCount(); ++i)
         codes += m_grid->cells(1, m_grid->selectedRow(i));
     QCOMPARE(codes.size(), 60000 * 6);
+#ifndef __SANITIZE_ADDRESS__
+    // Under the sanitizers every allocation is traced, so the time says nothing there.
     QVERIFY2(timer.elapsed() < 3000, qPrintable(QString("%1 ms").arg(timer.elapsed())));
+#endif
 }
 
 QTEST_MAIN(TestDBAdvGrid)

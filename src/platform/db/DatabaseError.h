@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SqlDialect.h"
+
 #include <QByteArray>
 #include <QString>
 #include <exception>
@@ -12,20 +14,33 @@ class QSqlError;
 class DatabaseError : public std::exception
 {
 public:
-    explicit DatabaseError(const QString &message, const QString &nativeCode = QString());
+    explicit DatabaseError(const QString &message, const QString &nativeCode = QString(),
+                           const QString &sqlState = QString());
 
     const QString &message() const { return m_message; }
     const QString &nativeCode() const { return m_nativeCode; }
+    // The five-character SQLSTATE the driver gave, empty when unknown.
+    const QString &sqlState() const { return m_sqlState; }
     const char *what() const noexcept override { return m_utf8.constData(); }
 
-    // Raises the error that matches what the driver reported.
-    [[noreturn]] static void raise(const QSqlError &error, const QString &context = QString());
+    // Raises the error that matches what the driver reported; `sqlState`
+    // is the driver's SQLSTATE of that failure, when known, and `database`
+    // the kind of database whose native codes the error carries.
+    [[noreturn]] static void raise(const QSqlError &error, const QString &sqlState = QString(),
+                                   SqlDialect::Kind database = SqlDialect::Kind::Other);
 
 private:
     QString m_message;
     QString m_nativeCode;
+    QString m_sqlState;
     QByteArray m_utf8;
 };
+
+// How a failure reported by a driver is to be understood, whatever the
+// database behind it.
+enum class DriverErrorKind { Duplicate, Busy, Other };
+DriverErrorKind classifyDriverError(const QString &sqlState, const QString &nativeCode, const QString &text,
+                                    SqlDialect::Kind database);
 
 // A row the database refused because its key or pair exists already.
 class DuplicateKeyError : public DatabaseError
@@ -34,14 +49,16 @@ public:
     using DatabaseError::DatabaseError;
 };
 
-// The database file is locked by another writer.
+// The database, or the row, is held by another writer for longer than the
+// driver waits; the same action may succeed when tried again.
 class LockedError : public DatabaseError
 {
 public:
     using DatabaseError::DatabaseError;
 };
 
-// An update or delete of a dataset row that no longer exists in its table.
+// An update or delete of a dataset row that no longer exists in its table,
+// or that another user changed since it was read.
 class RecordNotFoundError : public DatabaseError
 {
 public:

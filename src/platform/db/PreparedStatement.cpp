@@ -1,6 +1,7 @@
 #include "PreparedStatement.h"
 
 #include "DatabaseError.h"
+#include "OdbcDiagnostics.h"
 #include "TADOConnection.h"
 
 #include <QSqlError>
@@ -22,6 +23,38 @@ bool changesSchema(const QString &sql)
     return false;
 }
 
+[[noreturn]] void raiseFailure(const QSqlQuery &query, const SqlDialect &dialect)
+{
+    DatabaseError::raise(query.lastError(), Odbc::sqlState(query), dialect.kind());
+}
+
+// The value bound to each "?" of a parsed statement, in order.
+QVariantList markerValues(const ParsedSql &parsed, const ParameterValues &values)
+{
+    QVariantList bound;
+    bound.reserve(parsed.occurrences.size());
+    for (int i = 0; i < parsed.occurrences.size(); ++i) {
+        const auto literal = parsed.literals.constFind(i);
+        bound << (literal != parsed.literals.cend() ? QVariant(*literal) : values.value(parsed.occurrences[i]));
+    }
+    return bound;
+}
+
+// The statement's text with the markers of text values in the database's form.
+QString withTextMarkers(const ParsedSql &parsed, const QVariantList &bound, const SqlDialect &dialect)
+{
+    // Blanks around it: a marker may follow a word with none ("like:p").
+    const QString marker = QLatin1Char(' ') + dialect.textMarker() + QLatin1Char(' ');
+    if (marker == QLatin1String(" ? "))
+        return parsed.text;
+    QString text = parsed.text;
+    for (qsizetype i = parsed.markerOffsets.size() - 1; i >= 0; --i) {
+        if (bound.value(i).metaType().id() == QMetaType::QString && !bound.value(i).isNull())
+            text.replace(parsed.markerOffsets[i], 1, marker);
+    }
+    return text;
+}
+
 } // namespace
 
 PreparedStatement::PreparedStatement(TADOConnection *connection) : m_connection(connection) {}
@@ -40,15 +73,14 @@ void PreparedStatement::release()
         m_connection->detachStatement(this);
 }
 
-void PreparedStatement::prepare(const QString &sql)
+void PreparedStatement::prepare(const QString &text)
 {
     release();
-    m_sql = sql;
-    m_parsed = parseParameters(sql);
     auto query = std::make_unique<QSqlQuery>(m_connection->database());
     query->setForwardOnly(true);
-    if (!query->prepare(m_parsed.text))
-        DatabaseError::raise(query->lastError());
+    if (!query->prepare(text))
+        raiseFailure(*query, m_connection->dialect());
+    m_preparedText = text;
     m_query = std::move(query);
     m_schemaChanges = m_connection->schemaChanges();
     m_connection->attachStatement(this);
@@ -61,22 +93,33 @@ QSqlQuery &PreparedStatement::run(const QString &sql, const ParameterValues &val
 {
     if (!m_connection)
         throw DatabaseError(QStringLiteral("Connessione al database non aperta"));
-    // A prepared query implies an open connection: closing it releases
-    // every statement.
-    if (!m_query || sql != m_sql || m_schemaChanges != m_connection->schemaChanges()) {
-        m_connection->requireOpen();
-        prepare(sql);
+    const SqlDialect &dialect = m_connection->dialect();
+    if (sql != m_sql || dialect.identifierQuote() != m_parsedQuote) {
+        m_parsed = parseParameters(sql, dialect.identifierQuote());
+        m_sql = sql;
+        m_parsedQuote = dialect.identifierQuote();
     }
     for (const QString &name : std::as_const(m_parsed.names)) {
         if (!values.contains(name))
             throw NameError(QStringLiteral("Parametro '%1' senza valore").arg(name));
     }
-    for (int i = 0; i < m_parsed.occurrences.size(); ++i)
-        m_query->bindValue(i, values.value(m_parsed.occurrences[i]));
+    const QVariantList bound = markerValues(m_parsed, values);
+    // On some databases a text value's marker differs from another value's,
+    // so the text to prepare follows the kinds of the values bound.
+    const QString text = withTextMarkers(m_parsed, bound, dialect);
+    // A prepared query implies an open connection: closing it releases
+    // every statement.
+    if (!m_query || text != m_preparedText || m_schemaChanges != m_connection->schemaChanges()) {
+        m_connection->requireOpen();
+        prepare(text);
+    }
+    for (int i = 0; i < bound.size(); ++i)
+        m_query->bindValue(i, bound[i]);
     if (!m_query->exec()) {
         const QSqlError error = m_query->lastError();
+        const QString state = Odbc::sqlState(*m_query);
         release();
-        DatabaseError::raise(error);
+        DatabaseError::raise(error, state, m_connection->dialect().kind());
     }
     return *m_query;
 }
@@ -119,11 +162,12 @@ void PreparedStatement::select(const QString &sql, const ParameterValues &values
         onRow(std::move(row));
     }
     const QSqlError error = query.lastError();
+    const QString state = error.isValid() ? Odbc::sqlState(query) : QString();
     // The cursor is closed at once: an open one would hold the database's
     // read lock until the next run.
     query.finish();
     if (error.isValid())
-        DatabaseError::raise(error);
+        DatabaseError::raise(error, state, m_connection->dialect().kind());
 }
 
 QVariant PreparedStatement::scalar(const QString &sql, const ParameterValues &values)

@@ -48,13 +48,15 @@ public:
 
 private:
     QSqlQuery &run(const QString &sql, const ParameterValues &values);
-    void prepare(const QString &sql);
+    void prepare(const QString &text);
 
     QPointer<TADOConnection> m_connection;
     std::unique_ptr<QSqlQuery> m_query;
-    QString m_sql;
-    ParsedSql m_parsed;
-    int m_schemaChanges = 0;   // the connection's count when prepared
+    QString m_sql;              // the statement as written, with ":name"
+    ParsedSql m_parsed;         // ... and as parsed for the connection's database
+    QChar m_parsedQuote;
+    QString m_preparedText;     // the text m_query was prepared with
+    int m_schemaChanges = 0;    // the connection's count when prepared
 };
 
 // The statements of one dataset, by their text: reading its rows, and the

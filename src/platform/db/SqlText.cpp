@@ -23,52 +23,132 @@ qsizetype skipQuoted(const QString &sql, qsizetype from, QChar quote)
     return sql.size();
 }
 
+// The value of a single-quoted literal, its doubled quotes made single.
+QString literalValue(const QString &quoted)
+{
+    QString inner = quoted.mid(1, quoted.size() - (quoted.endsWith(QLatin1Char('\'')) && quoted.size() > 1 ? 2 : 1));
+    return inner.replace(QLatin1String("''"), QLatin1String("'"));
+}
+
+bool holdsMarkerLikeText(const QString &text)
+{
+    return text.contains(QLatin1Char(':')) || text.contains(QLatin1Char('?'));
+}
+
+class Parser
+{
+public:
+    Parser(const QString &sql, QChar identifierQuote) : m_sql(sql), m_quote(identifierQuote)
+    {
+        m_out.text.reserve(sql.size());
+    }
+
+    ParsedSql run()
+    {
+        while (m_i < m_sql.size())
+            step();
+        return std::move(m_out);
+    }
+
+private:
+    bool at(qsizetype i, const char *two) const
+    {
+        return i + 1 < m_sql.size() && m_sql[i] == QLatin1Char(two[0]) && m_sql[i + 1] == QLatin1Char(two[1]);
+    }
+
+    void step()
+    {
+        const QChar c = m_sql[m_i];
+        if (c == QLatin1Char('\''))
+            textLiteral();
+        else if (c == QLatin1Char('"') || c == QLatin1Char('`'))
+            copyUpTo(skipQuoted(m_sql, m_i, c));
+        else if (c == QLatin1Char('['))
+            bracketedName();
+        else if (at(m_i, "--"))
+            lineComment();
+        else if (at(m_i, "/*"))
+            blockComment();
+        else if (c == QLatin1Char(':') && m_i + 1 < m_sql.size() && isNameStart(m_sql[m_i + 1])
+                 && (m_i == 0 || m_sql[m_i - 1] != QLatin1Char(':')))
+            parameter();
+        else
+            copyUpTo(m_i + 1);
+    }
+
+    void copyUpTo(qsizetype end)
+    {
+        m_out.text += QStringView(m_sql).mid(m_i, end - m_i);
+        m_i = end;
+    }
+
+    void textLiteral()
+    {
+        const qsizetype end = skipQuoted(m_sql, m_i, QLatin1Char('\''));
+        const QString quoted = m_sql.mid(m_i, end - m_i);
+        if (!holdsMarkerLikeText(quoted)) {
+            copyUpTo(end);
+            return;
+        }
+        m_out.literals.insert(int(m_out.occurrences.size()), literalValue(quoted));
+        m_out.occurrences << QString();
+        m_out.markerOffsets << m_out.text.size();
+        m_out.text += QLatin1Char('?');
+        m_i = end;
+    }
+
+    void bracketedName()
+    {
+        qsizetype end = m_sql.indexOf(QLatin1Char(']'), m_i);
+        end = end < 0 ? m_sql.size() : end + 1;
+        QString name = m_sql.mid(m_i + 1, end - m_i - 1);
+        if (name.endsWith(QLatin1Char(']')))
+            name.chop(1);
+        name.replace(m_quote, QString(2, m_quote));
+        m_out.text += m_quote + name + m_quote;
+        m_i = end;
+    }
+
+    void lineComment()
+    {
+        const qsizetype end = m_sql.indexOf(QLatin1Char('\n'), m_i);
+        m_out.text += QLatin1Char(' ');
+        m_i = end < 0 ? m_sql.size() : end;
+    }
+
+    void blockComment()
+    {
+        const qsizetype end = m_sql.indexOf(QLatin1String("*/"), m_i + 2);
+        m_out.text += QLatin1Char(' ');
+        m_i = end < 0 ? m_sql.size() : end + 2;
+    }
+
+    void parameter()
+    {
+        qsizetype end = m_i + 1;
+        while (end < m_sql.size() && isNameChar(m_sql[end]))
+            ++end;
+        const QString name = m_sql.mid(m_i + 1, end - m_i - 1);
+        m_out.occurrences << name;
+        bool known = false;
+        for (const QString &n : std::as_const(m_out.names))
+            known = known || n.compare(name, Qt::CaseInsensitive) == 0;
+        if (!known)
+            m_out.names << name;
+        m_out.markerOffsets << m_out.text.size();
+        m_out.text += QLatin1Char('?');
+        m_i = end;
+    }
+
+    const QString &m_sql;
+    QChar m_quote;
+    qsizetype m_i = 0;
+    ParsedSql m_out;
+};
+
 } // namespace
 
-ParsedSql parseParameters(const QString &sql)
+ParsedSql parseParameters(const QString &sql, QChar identifierQuote)
 {
-    ParsedSql out;
-    out.text.reserve(sql.size());
-    qsizetype i = 0;
-    while (i < sql.size()) {
-        const QChar c = sql[i];
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')) {
-            const qsizetype end = skipQuoted(sql, i, c);
-            out.text += sql.mid(i, end - i);
-            i = end;
-        } else if (c == QLatin1Char('[')) {
-            qsizetype end = sql.indexOf(QLatin1Char(']'), i);
-            end = end < 0 ? sql.size() : end + 1;
-            out.text += sql.mid(i, end - i);
-            i = end;
-        } else if (c == QLatin1Char('-') && i + 1 < sql.size() && sql[i + 1] == QLatin1Char('-')) {
-            qsizetype end = sql.indexOf(QLatin1Char('\n'), i);
-            end = end < 0 ? sql.size() : end;
-            out.text += sql.mid(i, end - i);
-            i = end;
-        } else if (c == QLatin1Char('/') && i + 1 < sql.size() && sql[i + 1] == QLatin1Char('*')) {
-            qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
-            end = end < 0 ? sql.size() : end + 2;
-            out.text += sql.mid(i, end - i);
-            i = end;
-        } else if (c == QLatin1Char(':') && i + 1 < sql.size() && isNameStart(sql[i + 1])
-                   && (i == 0 || sql[i - 1] != QLatin1Char(':'))) {
-            qsizetype end = i + 1;
-            while (end < sql.size() && isNameChar(sql[end]))
-                ++end;
-            const QString name = sql.mid(i + 1, end - i - 1);
-            out.occurrences << name;
-            bool known = false;
-            for (const QString &n : std::as_const(out.names))
-                known = known || n.compare(name, Qt::CaseInsensitive) == 0;
-            if (!known)
-                out.names << name;
-            out.text += QLatin1Char('?');
-            i = end;
-        } else {
-            out.text += c;
-            ++i;
-        }
-    }
-    return out;
+    return Parser(sql, identifierQuote).run();
 }

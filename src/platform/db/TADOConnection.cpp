@@ -1,16 +1,34 @@
 #include "TADOConnection.h"
 
 #include "DatabaseError.h"
+#include "OdbcDiagnostics.h"
 #include "PreparedStatement.h"
 #include "TDataSet.h"
 
 #include <QAtomicInt>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlIndex>
 
 namespace {
 
 QAtomicInt connectionCounter;
+
+[[noreturn]] void raiseFailure(const QSqlDatabase &db, const SqlDialect &dialect)
+{
+    DatabaseError::raise(db.lastError(), Odbc::sqlState(db), dialect.kind());
+}
+
+// A data source on an embedded database whose file is not there: the
+// driver only says that it could not connect.
+QString missingDatabaseFile(const QString &dsn)
+{
+    const QString file = Odbc::dataSourceSetting(dsn, QStringLiteral("Database"));
+    const QString driver = Odbc::dataSourceSetting(dsn, QStringLiteral("Driver"));
+    if (file.isEmpty() || !driver.contains(QLatin1String("sqlite"), Qt::CaseInsensitive))
+        return {};
+    return QFileInfo::exists(file) ? QString() : file;
+}
 
 } // namespace
 
@@ -64,8 +82,14 @@ void TADOConnection::open()
             const QSqlError error = db.lastError();
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(m_connectionName);
+            const QString missing = missingDatabaseFile(m_dsn);
+            if (!missing.isEmpty())
+                throw DatabaseError(QStringLiteral("Il database del data source \"%1\" non esiste: manca il file %2.\n"
+                                                   "Crearlo con scripts/setup-db.sh.")
+                                        .arg(m_dsn, missing));
             DatabaseError::raise(error);
         }
+        m_dialect = SqlDialect::forConnection(db);
     }
 }
 
@@ -115,7 +139,7 @@ void TADOConnection::beginTrans()
         throw StateError(QStringLiteral("Una transazione è già aperta"));
     QSqlDatabase db = database();
     if (!db.transaction())
-        DatabaseError::raise(db.lastError());
+        raiseFailure(db, m_dialect);
     m_inTransaction = true;
 }
 
@@ -124,7 +148,7 @@ void TADOConnection::commitTrans()
     requireOpen();
     QSqlDatabase db = database();
     if (!db.commit())
-        DatabaseError::raise(db.lastError());
+        raiseFailure(db, m_dialect);
     m_inTransaction = false;
 }
 
@@ -134,7 +158,7 @@ void TADOConnection::rollbackTrans()
     QSqlDatabase db = database();
     m_inTransaction = false;
     if (!db.rollback())
-        DatabaseError::raise(db.lastError());
+        raiseFailure(db, m_dialect);
 }
 
 // One-off statements; datasets keep theirs prepared (StatementCache).
@@ -158,11 +182,29 @@ QVariant TADOConnection::scalar(const QString &sql, const ParameterValues &value
     return statement.scalar(sql, values);
 }
 
+QVariant TADOConnection::lastInsertId()
+{
+    const QString sql = m_dialect.lastInsertIdQuery();
+    if (sql.isEmpty())
+        throw DatabaseError(QStringLiteral("Non so leggere il nuovo id assegnato da %1").arg(m_dialect.productName()));
+    return scalar(sql);
+}
+
 QStringList TADOConnection::primaryKey(const QString &table) const
 {
     requireOpen();
-    const QSqlIndex index = database().primaryIndex(table);
     QStringList names;
+    const QString catalogQuery = m_dialect.primaryKeyQuery();
+    if (!catalogQuery.isEmpty()) {
+        // Qt's catalogue lookup finds nothing through this driver.
+        ParameterValues values;
+        values.set(QStringLiteral("tabella"), table);
+        const_cast<TADOConnection *>(this)->select(
+            catalogQuery, values, [](const QStringList &, const QList<QMetaType> &) {},
+            [&](QVariantList &&row) { names << row.value(0).toString(); });
+        return names;
+    }
+    const QSqlIndex index = database().primaryIndex(table);
     for (int i = 0; i < index.count(); ++i)
         names << index.fieldName(i);
     return names;

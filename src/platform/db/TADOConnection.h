@@ -9,6 +9,8 @@
 
 #include <functional>
 
+#include "SqlDialect.h"
+
 class PreparedStatement;
 class TDataSet;
 
@@ -65,6 +67,11 @@ public:
 
     QStringList primaryKey(const QString &table) const;
 
+    // What kind of database the connection reached, asked once at open.
+    const SqlDialect &dialect() const { return m_dialect; }
+    // The id the database assigned to the row this connection inserted last.
+    QVariant lastInsertId();
+
     void attach(TDataSet *dataSet);
     void detach(TDataSet *dataSet);
 
@@ -90,6 +97,7 @@ private:
     QString m_dsn;
     QString m_connectionName;
     bool m_inTransaction = false;
+    SqlDialect m_dialect;
     QList<QPointer<TDataSet>> m_dataSets;
     QList<PreparedStatement *> m_statements;
     int m_statementsPrepared = 0;

@@ -4,6 +4,8 @@
 #include "TADOConnection.h"
 #include "TDataSource.h"
 
+#include <cmath>
+
 namespace {
 
 QStringList splitFields(const QString &fields)
@@ -16,7 +18,22 @@ QStringList splitFields(const QString &fields)
 
 bool isIntegerColumn(const QMetaType &type)
 {
-    return type.id() == QMetaType::LongLong || type.id() == QMetaType::Int;
+    switch (type.id()) {
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isFloatColumn(const QMetaType &type)
+{
+    return type.id() == QMetaType::Double || type.id() == QMetaType::Float;
+}
+
+bool isDateColumn(const QMetaType &type)
+{
+    return type.id() == QMetaType::QDate || type.id() == QMetaType::QDateTime;
 }
 
 } // namespace
@@ -39,9 +56,8 @@ void TADOTable::setAppendOnly(bool appendOnly)
 
 QString TADOTable::quoted(const QString &identifier) const
 {
-    QString escaped = identifier;
-    escaped.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + escaped + QLatin1Char('"');
+    return connection() ? connection()->dialect().quoteIdentifier(identifier)
+                        : SqlDialect().quoteIdentifier(identifier);
 }
 
 void TADOTable::setMasterSource(TDataSource *master, const QString &masterFields, const QString &detailFields)
@@ -195,7 +211,7 @@ void TADOTable::writeInsert(QVariantList &row, const QList<bool> &assigned)
         values.set(name, row.value(i));
     }
     const QString sql = columns.isEmpty()
-        ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted(m_table))
+        ? connection()->dialect().insertDefaultsStatement(quoted(m_table))
         : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
               .arg(quoted(m_table), columns.join(QStringLiteral(", ")), markers.join(QStringLiteral(", ")));
     run(sql, values);
@@ -204,22 +220,57 @@ void TADOTable::writeInsert(QVariantList &row, const QList<bool> &assigned)
     // can be edited or deleted later without a re-read.
     for (int column : keyColumnIndexes()) {
         if (row.value(column).isNull() && isIntegerColumn(fieldType(column)) && m_primaryKey.size() == 1)
-            row[column] = connection()->scalar(QStringLiteral("SELECT last_insert_rowid()")).toLongLong();
+            row[column] = connection()->lastInsertId().toLongLong();
     }
+}
+
+QString TADOTable::readValueCondition(int column, const QVariant &read, ParameterValues &values) const
+{
+    const QString name = quoted(fieldName(column));
+    if (read.isNull())
+        return name + QStringLiteral(" IS NULL");
+    const QString marker = QStringLiteral("o%1").arg(column);
+    const QMetaType type = fieldType(column);
+    if (isFloatColumn(type)) {
+        // A float read back and written again may differ in its last digit.
+        const double v = read.toDouble();
+        const double margin = std::max(std::abs(v) * 1e-9, 1e-12);
+        values.set(marker + QStringLiteral("lo"), v - margin);
+        values.set(marker + QStringLiteral("hi"), v + margin);
+        return QStringLiteral("%1 BETWEEN :%2lo AND :%2hi").arg(name, marker);
+    }
+    values.set(marker, read);
+    if (isDateColumn(type))
+        return connection()->dialect().dayOf(name) + QStringLiteral(" = :") + marker;
+    return name + QStringLiteral(" = :") + marker;
+}
+
+QString TADOTable::whereUnchanged(const QVariantList &original, const QList<int> &changed, ParameterValues &values) const
+{
+    QString where = whereKey(original, values);
+    for (int column : changed)
+        where += QStringLiteral(" AND ") + readValueCondition(column, original.value(column), values);
+    return where;
 }
 
 void TADOTable::writeUpdate(const QVariantList &original, const QVariantList &row, const QList<bool> &assigned)
 {
+    // Only the columns this desk changed are written, and only while they
+    // still hold what was read: a row another user changed meanwhile is
+    // reached by no row instead of being overwritten.
+    QList<int> changed;
+    for (int i = 0; i < fieldCount(); ++i) {
+        if (assigned.value(i) && !sameValue(original.value(i), row.value(i)))
+            changed << i;
+    }
     QStringList sets;
     ParameterValues values;
-    for (int i = 0; i < fieldCount(); ++i) {
-        if (!assigned.value(i))
-            continue;
+    for (int i : changed) {
         const QString name = QStringLiteral("v%1").arg(i);
         sets << quoted(fieldName(i)) + QStringLiteral(" = :") + name;
         values.set(name, row.value(i));
     }
-    const QString where = whereKey(original, values);
+    const QString where = whereUnchanged(original, changed, values);
     int touched = 0;
     if (sets.isEmpty()) {
         const QString count = QStringLiteral("SELECT COUNT(*) FROM ") + quoted(m_table) + where;
@@ -229,8 +280,9 @@ void TADOTable::writeUpdate(const QVariantList &original, const QVariantList &ro
                       values);
     }
     if (touched == 0)
-        throw RecordNotFoundError(
-            QStringLiteral("Il record da aggiornare non esiste più nella tabella %1").arg(m_table));
+        throw RecordNotFoundError(QStringLiteral("Il record è stato modificato o eliminato da un altro utente dopo "
+                                                 "che è stato letto: le modifiche non sono state salvate. "
+                                                 "Chiudere la finestra con Annulla e riaprirla per vedere i dati attuali."));
 }
 
 void TADOTable::writeDelete(const QVariantList &original)
@@ -239,6 +291,6 @@ void TADOTable::writeDelete(const QVariantList &original)
     const QString where = whereKey(original, values);
     const int touched = run(QStringLiteral("DELETE FROM ") + quoted(m_table) + where, values);
     if (touched == 0)
-        throw RecordNotFoundError(
-            QStringLiteral("Il record da eliminare non esiste più nella tabella %1").arg(m_table));
+        throw RecordNotFoundError(QStringLiteral("Il record da eliminare è già stato eliminato da un altro utente "
+                                                 "(tabella %1)").arg(m_table));
 }

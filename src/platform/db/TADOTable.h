@@ -42,6 +42,9 @@ private:
     QString selectText(ParameterValues &values) const;
     int run(const QString &sql, const ParameterValues &values);
     QString whereKey(const QVariantList &original, ParameterValues &values) const;
+    // The key, and for each changed column the value it was read with.
+    QString whereUnchanged(const QVariantList &original, const QList<int> &changed, ParameterValues &values) const;
+    QString readValueCondition(int column, const QVariant &read, ParameterValues &values) const;
     QList<int> keyColumnIndexes() const;
     void followMaster();
     QVariantList masterValues() const;

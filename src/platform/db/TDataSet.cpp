@@ -5,6 +5,8 @@
 
 #include <QLocale>
 
+#include <cmath>
+
 namespace {
 
 bool isTextType(const QMetaType &type)
@@ -35,6 +37,16 @@ bool isDateType(const QMetaType &type)
     return type.id() == QMetaType::QDate || type.id() == QMetaType::QDateTime;
 }
 
+// Floats follow the locale the program sets at start, without thousands
+// separators either way: "1.250" is then refused instead of being read as
+// 1250 or as 1,25, and what is shown reads back as the same number.
+QLocale numberLocale()
+{
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
+    return locale;
+}
+
 QDate parseDate(const QString &text)
 {
     for (const char *format : {"dd/MM/yyyy", "d/M/yyyy", "yyyy-MM-dd", "dd-MM-yyyy", "dd.MM.yyyy"}) {
@@ -46,6 +58,11 @@ QDate parseDate(const QString &text)
 }
 
 } // namespace
+
+QString floatText(double value)
+{
+    return numberLocale().toString(value, 'g', QLocale::FloatingPointShortest);
+}
 
 bool sameValue(const QVariant &a, const QVariant &b)
 {
@@ -82,8 +99,8 @@ QString TField::asString() const
         return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
     if (v.metaType().id() == QMetaType::QDateTime)
         return v.toDateTime().toString(QStringLiteral("dd/MM/yyyy"));
-    if (v.metaType().id() == QMetaType::Double)
-        return QString::number(v.toDouble(), 'g', 15);
+    if (isFloatType(v.metaType()))
+        return floatText(v.toDouble());
     return v.toString();
 }
 
@@ -133,6 +150,11 @@ bool TField::asBoolean() const
 
 void TField::setAsString(const QString &text)
 {
+    // The driver ends a text at its first NUL: refused, so that nothing
+    // shorter than what the user sees is ever stored.
+    if (text.contains(QChar(u'\0')))
+        throw ConversionError(QStringLiteral("Il testo contiene un carattere nullo (NUL), che non si può memorizzare: "
+                                             "toglierlo e riprovare"));
     const QMetaType type = dataType();
     if (isTextType(type)) {
         setValue(text);
@@ -151,11 +173,10 @@ void TField::setAsString(const QString &text)
         setValue(n);
     } else if (isFloatType(type)) {
         bool ok = false;
-        double d = QLocale(QLocale::Italian).toDouble(trimmed, &ok);
-        if (!ok)
-            d = trimmed.toDouble(&ok);
-        if (!ok)
-            throw ConversionError(QStringLiteral("'%1' non è un numero valido").arg(text));
+        const double d = numberLocale().toDouble(trimmed, &ok);
+        if (!ok || !std::isfinite(d))
+            throw ConversionError(QStringLiteral("'%1' non è un numero valido: scrivere ad esempio %2")
+                                      .arg(text, floatText(1250.75)));
         setValue(d);
     } else if (isDateType(type)) {
         const QDate d = parseDate(trimmed);

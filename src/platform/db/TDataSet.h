@@ -191,6 +191,10 @@ private:
     StatementCache m_statements;
 };
 
+// A float as the fields show it, in the program's locale ("1,25" in
+// Italian), and as TField::setAsString reads it back.
+QString floatText(double value);
+
 // Compares two stored values the way locate and bookmarks need: nulls equal
 // only nulls, texts exactly, numbers by value, dates by day.
 bool sameValue(const QVariant &a, const QVariant &b);

@@ -47,6 +47,23 @@ void HttpClient::setRawHeader(const QByteArray &name, const QByteArray &value)
     m_headers.append({name, value});
 }
 
+// Holds no more of the body than the limit and one byte, and gives up as
+// soon as the declared length or the bytes received pass the limit.
+void HttpClient::cutOffWhenTooLong(QNetworkReply *reply, bool &tooLong) const
+{
+    reply->setReadBufferSize(m_maximumBodySize + 1);
+    const qint64 limit = m_maximumBodySize;
+    auto check = [reply, limit, &tooLong] {
+        const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (reply->bytesAvailable() > limit || (declared.isValid() && declared.toLongLong() > limit)) {
+            tooLong = true;
+            reply->abort();
+        }
+    };
+    connect(reply, &QNetworkReply::metaDataChanged, reply, check);
+    connect(reply, &QNetworkReply::readyRead, reply, check);
+}
+
 QString HttpClient::get(const QUrl &url)
 {
     QNetworkRequest request(url);
@@ -57,8 +74,15 @@ QString HttpClient::get(const QUrl &url)
     // trickles in for ever.
     request.setTransferTimeout(m_timeoutMs);
 
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(m_manager->get(request),
-                                                                   [](QNetworkReply *r) { r->deleteLater(); });
+    // The reply goes later; the handlers below, which see this call's
+    // locals, go with this call.
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(m_manager->get(request), [](QNetworkReply *r) {
+        r->disconnect();
+        r->deleteLater();
+    });
+    bool tooLong = false;
+    if (m_maximumBodySize > 0)
+        cutOffWhenTooLong(reply.get(), tooLong);
     QEventLoop loop;
     QTimer deadline;
     deadline.setSingleShot(true);
@@ -71,6 +95,8 @@ QString HttpClient::get(const QUrl &url)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     deadline.stop();
 
+    if (tooLong || (m_maximumBodySize > 0 && reply->bytesAvailable() > m_maximumBodySize))
+        throw HttpError("Risposta troppo lunga");
     if (reply->error() != QNetworkReply::NoError) {
         if (reply->error() == QNetworkReply::OperationCanceledError)
             throw HttpError("Tempo scaduto per la richiesta");

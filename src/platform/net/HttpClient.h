@@ -10,9 +10,10 @@
 #include <stdexcept>
 
 class QNetworkAccessManager;
+class QNetworkReply;
 
 // A request that did not give a body: no connection, a broken transfer, an
-// error status or the time limit reached.
+// error status, the time limit reached or an answer over the size limit.
 class HttpError : public std::runtime_error
 {
 public:
@@ -38,13 +39,21 @@ public:
     void setTimeout(int milliseconds) { m_timeoutMs = milliseconds; }
     int timeout() const { return m_timeoutMs; }
 
+    // The longest body taken, in bytes; a longer answer is cut off as soon
+    // as it shows itself so, and counts as failed. 0 takes any length.
+    void setMaximumBodySize(qint64 bytes) { m_maximumBodySize = bytes; }
+    qint64 maximumBodySize() const { return m_maximumBodySize; }
+
     // The whole body of the answer, decoded with the character set the
     // server declared (UTF-8 when it declared none), untouched otherwise.
     // Throws HttpError on any failure.
     QString get(const QUrl &url);
 
 private:
+    void cutOffWhenTooLong(QNetworkReply *reply, bool &tooLong) const;
+
     QNetworkAccessManager *m_manager;
     QList<QPair<QByteArray, QByteArray>> m_headers;
     int m_timeoutMs = DefaultTimeoutMs;
+    qint64 m_maximumBodySize = 0;
 };

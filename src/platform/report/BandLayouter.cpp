@@ -6,6 +6,7 @@
 #include "platform/report/ValueFormatter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 namespace {
@@ -80,6 +81,8 @@ BandInstance::Item BandLayouter::layOutObject(const ReportObject &object, int ba
         item.lineHeight = block.lineHeightMm();
         if (bandStretches && object.stretch)
             primitive.rect.setHeight(qMax(object.rect.height(), block.heightMm()));
+        else
+            keepLinesThatFit(item);
         break;
     }
     case ObjectKind::CheckBox:
@@ -89,6 +92,22 @@ BandInstance::Item BandLayouter::layOutObject(const ReportObject &object, int ba
         break;
     }
     return item;
+}
+
+// A text that does not grow shows what fits in its box, in whole lines
+// (at least the first), and never runs over its neighbours.
+void BandLayouter::keepLinesThatFit(BandInstance::Item &item)
+{
+    if (item.lineHeight <= 0.0)
+        return;
+    const int fitting = qMax(1, int(std::floor(item.primitive.rect.height() / item.lineHeight + tolerance)));
+    if (item.lines.size() <= fitting)
+        return;
+    item.lines.resize(fitting);
+    QString &last = item.lines.last();
+    if (last.endsWith(QLatin1Char('\n')))
+        last.chop(1);
+    item.primitive.text = item.lines.join(QString());
 }
 
 // Objects are taken from the top down, so an object moved by a grown one

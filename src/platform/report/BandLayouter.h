@@ -7,8 +7,8 @@ class ExpressionEvaluator;
 struct ReportBand;
 
 // Lays out one band for the current rows: fills its objects with values,
-// grows stretching texts, moves the objects below a grown one down and
-// grows a stretching band with them.
+// grows stretching texts, cuts the others to their boxes, moves the objects
+// below a grown one down and grows a stretching band with them.
 class BandLayouter
 {
 public:
@@ -24,6 +24,7 @@ public:
 
 private:
     BandInstance::Item layOutObject(const ReportObject &object, int bandIndex, int objectIndex, bool bandStretches) const;
+    static void keepLinesThatFit(BandInstance::Item &item);
     static void moveDownBelowGrown(const ReportBand &band, QList<BandInstance::Item> &items);
     static double stretchedHeight(const ReportBand &band, const QList<BandInstance::Item> &items);
 

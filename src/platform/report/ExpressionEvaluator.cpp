@@ -24,7 +24,7 @@ QVariant ExpressionEvaluator::value(const QString &source) const
 {
     const TextExpression expression(source);
     if (!expression.isSingleField())
-        throw ReportError(QStringLiteral("\"%1\" is not a single field").arg(source));
+        throw ReportError(QStringLiteral("\"%1\" non è un solo campo").arg(source));
     const TextExpression::Part &field = expression.parts().first();
     return fieldValue(field.alias, field.column);
 }
@@ -33,7 +33,7 @@ ReportDataset &ExpressionEvaluator::dataset(const QString &alias) const
 {
     ReportDataset *dataset = m_datasets.value(alias.toLower());
     if (!dataset)
-        throw ReportError(QStringLiteral("The report has no dataset named %1").arg(alias));
+        throw ReportError(QStringLiteral("Il report non ha un insieme di dati di nome %1").arg(alias));
     return *dataset;
 }
 
@@ -42,7 +42,7 @@ QVariant ExpressionEvaluator::fieldValue(const QString &alias, const QString &co
     const ReportDataset &source = dataset(alias);
     const int index = source.columnIndex(column);
     if (index < 0)
-        throw ReportError(QStringLiteral("The dataset %1 has no column %2").arg(source.aliasName(), column));
+        throw ReportError(QStringLiteral("L'insieme di dati %1 non ha la colonna %2").arg(source.aliasName(), column));
     if (source.eof())
         return QVariant();
     return source.value(index);

@@ -3,8 +3,8 @@
 #include "platform/report/ImageExporter.h"
 
 // One GIF file per page, named as the other image exports. Qt has no GIF
-// writer: giflib writes it, after a median-cut reduction of the page to a
-// 256-colour palette.
+// writer: giflib writes it, with the page's own colours when they are 256
+// or fewer, else after a median-cut reduction to 256 that keeps white white.
 class GifExporter : public ImageExporter
 {
 public:

@@ -52,7 +52,7 @@ QString HtmlExporter::document(const PreparedReport &report, const ExportProgres
                        ".page { width: %3; min-height: %4; padding: %5 %6 %7 %8; box-sizing: border-box; }\n"
                        ".page + .page { page-break-before: always; border-top: 1px dashed #999; }\n"
                        ".band { position: relative; }\n"
-                       ".o { position: absolute; margin: 0; white-space: pre-wrap; }\n"
+                       ".o { position: absolute; margin: 0; white-space: pre-wrap; overflow: hidden; }\n"
                        "</style>\n</head>\n<body>\n")
                        .arg(producerName().toHtmlEscaped(), report.title.toHtmlEscaped(), mm(page.size.width()),
                             mm(page.size.height()), mm(page.margins.top()), mm(page.margins.right()),

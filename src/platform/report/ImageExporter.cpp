@@ -39,5 +39,5 @@ void ImageExporter::writeImage(const QImage &image, const QString &fileName) con
     if (m_format == "jpeg")
         writer.setQuality(90);
     if (!writer.write(image))
-        throw ReportError(QStringLiteral("Cannot write %1: %2").arg(fileName, writer.errorString()));
+        throw ReportError::cannotWrite(fileName);
 }

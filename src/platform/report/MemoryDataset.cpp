@@ -13,7 +13,7 @@ MemoryDataset::MemoryDataset(const QString &aliasName, const QStringList &column
 void MemoryDataset::addRow(const QVariantList &row)
 {
     if (row.size() != m_columns.size())
-        throw ReportError(QStringLiteral("A row of %1 has %2 values for %3 columns").arg(aliasName()).arg(row.size()).arg(m_columns.size()));
+        throw ReportError(QStringLiteral("Una riga di %1 ha %2 valori per %3 colonne").arg(aliasName()).arg(row.size()).arg(m_columns.size()));
     m_rows.append(row);
     showAllRows();
 }
@@ -21,7 +21,7 @@ void MemoryDataset::addRow(const QVariantList &row)
 void MemoryDataset::linkToMaster(const QString &masterColumn, const QString &detailColumn)
 {
     if (columnIndex(detailColumn) < 0)
-        throw ReportError(QStringLiteral("%1 has no column %2").arg(aliasName(), detailColumn));
+        throw ReportError(QStringLiteral("%1 non ha la colonna %2").arg(aliasName(), detailColumn));
     m_masterColumn = masterColumn;
     m_detailColumn = detailColumn;
 }
@@ -64,7 +64,7 @@ void MemoryDataset::reopenForMaster(const ReportDataset &master)
     }
     const int masterIndex = master.columnIndex(m_masterColumn);
     if (masterIndex < 0)
-        throw ReportError(QStringLiteral("%1 has no column %2").arg(master.aliasName(), m_masterColumn));
+        throw ReportError(QStringLiteral("%1 non ha la colonna %2").arg(master.aliasName(), m_masterColumn));
     const QVariant key = master.value(masterIndex);
     const int detailIndex = columnIndex(m_detailColumn);
     m_visibleRows.clear();

@@ -22,10 +22,20 @@ QPen penOfWidth(double widthMm)
     return pen;
 }
 
+// A text taller than its box (a box lower than one line, a text edited in
+// the preview) shows only what lies inside the box.
 void drawText(QPainter &painter, const PagePrimitive &text)
 {
     painter.setPen(Qt::black);
-    TextBlock(text.text, text.font, text.rect.width(), text.alignment).draw(painter, text.rect.topLeft());
+    const TextBlock block(text.text, text.font, text.rect.width(), text.alignment);
+    const bool runsOver = block.heightMm() > text.rect.height() + 1e-6;
+    if (runsOver) {
+        painter.save();
+        painter.setClipRect(toUnits(text.rect), Qt::IntersectClip);
+    }
+    block.draw(painter, text.rect.topLeft());
+    if (runsOver)
+        painter.restore();
 }
 
 void drawLine(QPainter &painter, const PagePrimitive &line)

@@ -33,7 +33,7 @@ void PdfExporter::write(const PreparedReport &report, const QString &fileName, c
         writer.setTitle(report.title);
         QPainter painter;
         if (!painter.begin(&writer))
-            throw ReportError(QStringLiteral("Cannot write %1").arg(fileName));
+            throw ReportError::cannotWrite(fileName);
         const double dotsPerMm = ReportUnits::dotsPerMm(writer.resolution());
         for (int page = 0; page < report.pageCount(); ++page) {
             if (page > 0)

@@ -36,7 +36,7 @@ Trailer lastTrailer(const QByteArray &pdf, const QString &fileName)
     const auto sizeMatch = size.match(tail, trailerStart);
     const auto rootMatch = root.match(tail, trailerStart);
     if (trailerStart < 0 || !xrefMatch.hasMatch() || !sizeMatch.hasMatch() || !rootMatch.hasMatch())
-        throw ReportError(QStringLiteral("%1 has no trailer to update").arg(fileName));
+        throw ReportError(QStringLiteral("Il file %1 non è un PDF completo.").arg(fileName));
     return {xrefMatch.captured(1).toLongLong(), sizeMatch.captured(1).toInt(), rootMatch.captured(1).toLatin1()};
 }
 
@@ -46,7 +46,7 @@ void PdfInfoUpdate::applyTo(const QString &fileName) const
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadWrite))
-        throw ReportError(QStringLiteral("Cannot update %1: %2").arg(fileName, file.errorString()));
+        throw ReportError::cannotWrite(fileName);
     const QByteArray pdf = file.readAll();
     const Trailer trailer = lastTrailer(pdf, fileName);
     const int infoObject = trailer.size;
@@ -70,5 +70,5 @@ void PdfInfoUpdate::applyTo(const QString &fileName) const
               + "/Prev " + QByteArray::number(trailer.previousXref) + "\n"
               + ">>\nstartxref\n" + QByteArray::number(xrefOffset) + "\n%%EOF\n";
     if (file.write(update) != update.size())
-        throw ReportError(QStringLiteral("Cannot update %1: %2").arg(fileName, file.errorString()));
+        throw ReportError::cannotWrite(fileName);
 }

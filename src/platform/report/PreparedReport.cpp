@@ -34,10 +34,10 @@ void PreparedReport::setPrimitiveText(int pageIndex, int primitiveIndex, const Q
 {
     if (pageIndex < 0 || pageIndex >= pages.size() || primitiveIndex < 0
         || primitiveIndex >= pages.at(pageIndex).primitives.size())
-        throw ReportError(QStringLiteral("There is no object %1 on page %2").arg(primitiveIndex).arg(pageIndex + 1));
+        throw ReportError(QStringLiteral("Non c'è l'oggetto %1 nella pagina %2").arg(primitiveIndex).arg(pageIndex + 1));
     PagePrimitive &edited = pages[pageIndex].primitives[primitiveIndex];
     if (edited.kind != PrimitiveKind::Text)
-        throw ReportError(QStringLiteral("Only a text can be edited"));
+        throw ReportError(QStringLiteral("Si può modificare solo un testo"));
     edited.text = text;
     if (edited.band < 0 || edited.band >= bands.size() || edited.object < 0
         || edited.object >= bands.at(edited.band).objects.size())

@@ -14,14 +14,14 @@ const QString formatName = QStringLiteral("gestione-velmoriamento-prepared-repor
 
 [[noreturn]] void failBadFile(const QString &what)
 {
-    throw ReportError(QStringLiteral("Not a readable prepared report: %1").arg(what));
+    throw ReportError(QStringLiteral("Il file non è un report preparato leggibile: %1.").arg(what));
 }
 
 QJsonValue required(const QJsonObject &object, const QString &key)
 {
     const QJsonValue value = object.value(key);
     if (value.isUndefined())
-        failBadFile(QStringLiteral("\"%1\" is missing").arg(key));
+        failBadFile(QStringLiteral("manca \"%1\"").arg(key));
     return value;
 }
 
@@ -55,7 +55,7 @@ Kind kindFrom(const QJsonValue &value)
         return Kind::CheckBox;
     if (name == QLatin1String("text"))
         return Kind::Text;
-    failBadFile(QStringLiteral("unknown kind \"%1\"").arg(name));
+    failBadFile(QStringLiteral("tipo \"%1\" sconosciuto").arg(name));
 }
 
 QJsonArray rectToJson(const QRectF &rect)
@@ -67,7 +67,7 @@ QRectF rectFrom(const QJsonValue &value)
 {
     const QJsonArray numbers = value.toArray();
     if (numbers.size() != 4)
-        failBadFile(QStringLiteral("a rectangle needs four numbers"));
+        failBadFile(QStringLiteral("un rettangolo richiede quattro numeri"));
     return QRectF(numbers.at(0).toDouble(), numbers.at(1).toDouble(), numbers.at(2).toDouble(), numbers.at(3).toDouble());
 }
 
@@ -167,7 +167,7 @@ PreparedBand bandFrom(const QJsonValue &value)
     bool known = false;
     band.kind = bandKindFromName(required(object, QStringLiteral("kind")).toString(), &known);
     if (!known)
-        failBadFile(QStringLiteral("unknown band kind"));
+        failBadFile(QStringLiteral("tipo di banda sconosciuto"));
     band.name = required(object, QStringLiteral("name")).toString();
     band.page = required(object, QStringLiteral("page")).toInt();
     band.depth = required(object, QStringLiteral("depth")).toInt();
@@ -187,14 +187,14 @@ void PreparedReportFile::save(const PreparedReport &report, const QString &fileN
     const QByteArray json = toJson(report);
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(json) != json.size() || !file.commit())
-        throw ReportError(QStringLiteral("Cannot write %1: %2").arg(fileName, file.errorString()));
+        throw ReportError::cannotWrite(fileName);
 }
 
 PreparedReport PreparedReportFile::load(const QString &fileName)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw ReportError(QStringLiteral("Cannot read %1: %2").arg(fileName, file.errorString()));
+        throw ReportError::cannotRead(fileName);
     return fromJson(file.readAll());
 }
 
@@ -228,13 +228,13 @@ PreparedReport PreparedReportFile::fromJson(const QByteArray &json)
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError)
-        failBadFile(error.errorString());
+        failBadFile(QStringLiteral("il contenuto non è JSON valido"));
     const QJsonObject root = document.object();
     if (root.value(QStringLiteral("format")).toString() != formatName)
-        failBadFile(QStringLiteral("unknown format"));
+        failBadFile(QStringLiteral("formato sconosciuto"));
     const int version = root.value(QStringLiteral("version")).toInt();
     if (version != currentVersion)
-        failBadFile(QStringLiteral("version %1 is not known").arg(version));
+        failBadFile(QStringLiteral("versione %1 sconosciuta").arg(version));
 
     PreparedReport report;
     report.title = required(root, QStringLiteral("title")).toString();
@@ -242,7 +242,7 @@ PreparedReport PreparedReportFile::fromJson(const QByteArray &json)
     report.page.size = QSizeF(required(page, QStringLiteral("width")).toDouble(), required(page, QStringLiteral("height")).toDouble());
     const QJsonArray margins = required(page, QStringLiteral("margins")).toArray();
     if (margins.size() != 4)
-        failBadFile(QStringLiteral("the margins need four numbers"));
+        failBadFile(QStringLiteral("i margini richiedono quattro numeri"));
     report.page.margins = QMarginsF(margins.at(0).toDouble(), margins.at(1).toDouble(), margins.at(2).toDouble(), margins.at(3).toDouble());
     for (const QJsonValue &pageValue : required(root, QStringLiteral("pages")).toArray()) {
         PreparedPage prepared;

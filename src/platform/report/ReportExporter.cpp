@@ -21,5 +21,5 @@ void ReportExporter::writeFile(const QString &fileName, const QByteArray &conten
 {
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size() || !file.commit())
-        throw ReportError(QStringLiteral("Cannot write %1: %2").arg(fileName, file.errorString()));
+        throw ReportError::cannotWrite(fileName);
 }

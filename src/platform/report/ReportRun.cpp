@@ -120,7 +120,7 @@ void ReportRun::printSubreport(const ReportBand &subreport, ReportDataset *maste
             continue;
         ReportDataset &detail = m_evaluator.dataset(band.dataset);
         if (&detail == master)
-            throw ReportError(QStringLiteral("The subreport %1 reads the same dataset as its master").arg(subreport.name));
+            throw ReportError(QStringLiteral("Il sottoreport %1 legge lo stesso insieme di dati del suo master").arg(subreport.name));
         if (master && !master->eof())
             detail.reopenForMaster(*master);
         else

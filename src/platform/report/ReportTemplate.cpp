@@ -26,7 +26,7 @@ ReportTemplate ReportTemplate::fromFile(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        throw ReportError(QStringLiteral("Cannot read the report template %1: %2").arg(path, file.errorString()));
+        throw ReportError::cannotRead(path);
     return fromText(QString::fromUtf8(file.readAll()), path);
 }
 
@@ -49,6 +49,6 @@ void ReportTemplate::setObjectText(const QString &name, const QString &text)
 {
     ReportObject *object = findObject(name);
     if (!object || object->kind != ObjectKind::Text)
-        throw ReportError(QStringLiteral("The report has no text object named %1").arg(name));
+        throw ReportError(QStringLiteral("Il report non ha un oggetto di testo di nome %1").arg(name));
     object->text = text;
 }

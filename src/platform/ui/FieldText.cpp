@@ -1,5 +1,7 @@
 #include "FieldText.h"
 
+#include "platform/db/TDataSet.h"
+
 #include <QDate>
 #include <QDateTime>
 
@@ -16,7 +18,7 @@ QString display(const QVariant &value)
         return value.toDateTime().date().toString(QStringLiteral("dd/MM/yyyy"));
     case QMetaType::Double:
     case QMetaType::Float:
-        return QString::number(value.toDouble(), 'g', 15);
+        return floatText(value.toDouble());
     case QMetaType::QByteArray:
         return QString::fromUtf8(value.toByteArray());
     default:
@@ -39,12 +41,11 @@ bool isTicked(const QVariant &value)
 {
     if (value.isNull() || !value.isValid())
         return false;
-    const QString text = display(value).trimmed();
     bool numeric = false;
-    const double number = text.toDouble(&numeric);
+    const double number = value.toDouble(&numeric);
     if (numeric)
         return number != 0.0;
-    return text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+    return display(value).trimmed().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
 }
 
 } // namespace FieldText

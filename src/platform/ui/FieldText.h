@@ -6,8 +6,8 @@
 // How the controls and the grid show a stored value as text.
 namespace FieldText {
 
-// Null is empty, dates are dd/MM/yyyy (no time of day), numbers without
-// trailing zeros, long texts as their text.
+// Null is empty, dates are dd/MM/yyyy (no time of day), floats as the
+// edits show them (floatText: "1,25"), long texts as their text.
 QString display(const QVariant &value);
 
 // The same on one line: line breaks of a long text become blanks, for a

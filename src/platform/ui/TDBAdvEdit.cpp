@@ -63,8 +63,11 @@ void TDBAdvEdit::showField()
     if (!m_link->isBound())
         return;
     const QString value = m_link->text();
-    if (m_edit->text() != value)
+    if (m_edit->text() != value) {
         m_edit->setText(value);
+        // A text longer than the edit shows its start, as the user reads it.
+        m_edit->home(false);
+    }
 }
 
 void TDBAdvEdit::userEdited(const QString &text)

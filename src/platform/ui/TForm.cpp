@@ -69,7 +69,14 @@ QList<TForm *> TForm::liveForms()
     return forms;
 }
 
-void TForm::setMdiArea(QMdiArea *area) { frameArea = area; }
+void TForm::setMdiArea(QMdiArea *area)
+{
+    frameArea = area;
+    // When a child closes, the one the user was in before it comes back,
+    // not the next one in order of creation.
+    if (area)
+        area->setActivationOrder(QMdiArea::ActivationHistoryOrder);
+}
 QMdiArea *TForm::mdiArea() { return frameArea; }
 
 void TForm::adoptOwned(TForm *form)
@@ -93,23 +100,33 @@ void TForm::attachToFrame()
 void TForm::Show()
 {
     if (m_subWindow) {
-        m_subWindow->adjustSize();
-        if (frameArea) {
-            const QRect area = frameArea->viewport()->rect();
-            const QSize size = m_subWindow->size().boundedTo(area.size());
-            m_subWindow->resize(size);
-            m_subWindow->move(std::max(0, (area.width() - size.width()) / 2),
-                              std::max(0, (area.height() - size.height()) / 2));
-        }
-        m_subWindow->show();
+        showInFrame();
+    } else {
         show();
-        if (frameArea)
-            frameArea->setActiveSubWindow(m_subWindow);
-        return;
+        raise();
+        activateWindow();
     }
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        if (QWidget *control = firstFocus())
+            control->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void TForm::showInFrame()
+{
+    m_subWindow->adjustSize();
+    if (frameArea) {
+        const QRect area = frameArea->viewport()->rect();
+        const QSize size = m_subWindow->size().boundedTo(area.size());
+        m_subWindow->resize(size);
+        m_subWindow->move(std::max(0, (area.width() - size.width()) / 2),
+                          std::max(0, (area.height() - size.height()) / 2));
+    }
+    m_subWindow->show();
     show();
-    raise();
-    activateWindow();
+    if (frameArea)
+        frameArea->setActiveSubWindow(m_subWindow);
 }
 
 void TForm::buildWidgetsWhenNeeded(std::function<void()> build)

@@ -70,6 +70,9 @@ protected:
     // Hooks named after the events the windows handle.
     virtual void FormShow() {}
     virtual void FormClose(CloseAction &action) {}
+    // The control that takes the keyboard focus when the window is first
+    // shown; null leaves it to the first control in the tab order.
+    virtual QWidget *firstFocus() const { return nullptr; }
 
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -86,6 +89,7 @@ protected:
 
 private:
     void attachToFrame();
+    void showInFrame();
     void adoptOwned(TForm *form);
     static QString uniqueName(const QString &base);
 

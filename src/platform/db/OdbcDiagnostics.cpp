@@ -1,0 +1,106 @@
+#include "OdbcDiagnostics.h"
+
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlQuery>
+#include <QSqlResult>
+#include <QVariant>
+
+#include <QDir>
+#include <QFile>
+
+#include <sql.h>
+#include <sqlext.h>
+
+namespace {
+
+// Qt hands its ODBC handles out as a variant holding the raw handle.
+SQLHANDLE rawHandle(const QVariant &handle)
+{
+    if (!handle.isValid() || handle.metaType().sizeOf() != int(sizeof(SQLHANDLE)))
+        return nullptr;
+    return *static_cast<const SQLHANDLE *>(handle.constData());
+}
+
+QString firstSqlState(SQLSMALLINT handleType, SQLHANDLE handle)
+{
+    if (!handle)
+        return {};
+    SQLCHAR state[SQL_SQLSTATE_SIZE + 1] = {};
+    SQLINTEGER native = 0;
+    SQLCHAR message[8];
+    SQLSMALLINT length = 0;
+    const SQLRETURN r = SQLGetDiagRec(handleType, handle, 1, state, &native, message, sizeof message, &length);
+    if (r != SQL_SUCCESS && r != SQL_SUCCESS_WITH_INFO)
+        return {};
+    return QString::fromLatin1(reinterpret_cast<const char *>(state));
+}
+
+} // namespace
+
+namespace Odbc {
+
+QString sqlState(const QSqlQuery &query)
+{
+    const QSqlResult *result = query.result();
+    return result ? firstSqlState(SQL_HANDLE_STMT, rawHandle(result->handle())) : QString();
+}
+
+QString sqlState(const QSqlDatabase &db)
+{
+    return db.driver() ? firstSqlState(SQL_HANDLE_DBC, rawHandle(db.driver()->handle())) : QString();
+}
+
+QString dbmsName(const QSqlDatabase &db)
+{
+    SQLHANDLE dbc = db.driver() ? rawHandle(db.driver()->handle()) : nullptr;
+    if (!dbc)
+        return {};
+    SQLCHAR name[256] = {};
+    SQLSMALLINT length = 0;
+    const SQLRETURN r = SQLGetInfo(dbc, SQL_DBMS_NAME, name, sizeof name, &length);
+    if (r != SQL_SUCCESS && r != SQL_SUCCESS_WITH_INFO)
+        return {};
+    return QString::fromUtf8(reinterpret_cast<const char *>(name));
+}
+
+// The value of `key` in section `dsn` of one ini file; null when absent.
+QString iniValue(const QString &path, const QString &dsn, const QString &key)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    bool inSection = false;
+    while (!file.atEnd()) {
+        const QString line = QString::fromLocal8Bit(file.readLine()).trimmed();
+        if (line.startsWith(QLatin1Char('['))) {
+            inSection = line.endsWith(QLatin1Char(']'))
+                && line.mid(1, line.size() - 2).trimmed().compare(dsn, Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (inSection && eq > 0 && line.left(eq).trimmed().compare(key, Qt::CaseInsensitive) == 0)
+            return line.mid(eq + 1).trimmed();
+    }
+    return {};
+}
+
+// Read from the files as the driver manager finds them. The driver
+// manager's own reader is not used: keeping its library loaded would keep
+// its cache of the files alive between connections, which a driver that
+// loads and frees it at each connect does not expect.
+QString dataSourceSetting(const QString &dsn, const QString &key)
+{
+    const QString userIni = qEnvironmentVariableIsSet("ODBCINI") ? qEnvironmentVariable("ODBCINI")
+                                                                  : QDir::homePath() + QStringLiteral("/.odbc.ini");
+    const QString systemDir = qEnvironmentVariableIsSet("ODBCSYSINI") ? qEnvironmentVariable("ODBCSYSINI")
+                                                                       : QStringLiteral("/etc");
+    for (const QString &path : {userIni, systemDir + QStringLiteral("/odbc.ini")}) {
+        const QString value = iniValue(path, dsn, key);
+        if (!value.isNull())
+            return value;
+    }
+    return {};
+}
+
+} // namespace Odbc

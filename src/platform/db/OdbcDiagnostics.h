@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+class QSqlDatabase;
+class QSqlQuery;
+
+// What the ODBC driver manager and driver say beyond what Qt passes on:
+// the five-character SQLSTATE of the last failure, the name of the database
+// product behind a connection, and a data source's settings.
+namespace Odbc {
+
+// SQLSTATE of the last failure on the statement, empty when none is known.
+QString sqlState(const QSqlQuery &query);
+// SQLSTATE of the last failure on the connection itself (commit, rollback).
+QString sqlState(const QSqlDatabase &db);
+// The product name the driver reports for the open connection ("SQLite",
+// "MariaDB", ...), empty when the driver does not say.
+QString dbmsName(const QSqlDatabase &db);
+// A setting of a data source as odbc.ini gives it, empty when unset.
+QString dataSourceSetting(const QString &dsn, const QString &key);
+
+} // namespace Odbc

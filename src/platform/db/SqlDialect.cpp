@@ -1,0 +1,87 @@
+#include "SqlDialect.h"
+
+#include "OdbcDiagnostics.h"
+
+#include <QSqlDatabase>
+#include <QSqlDriver>
+
+SqlDialect SqlDialect::forConnection(const QSqlDatabase &db)
+{
+    // The driver knows its own identifier quote; Qt asks it at connect.
+    QChar quote = QLatin1Char('"');
+    if (db.driver()) {
+        const QString probe = db.driver()->escapeIdentifier(QStringLiteral("x"), QSqlDriver::TableName);
+        if (probe.size() == 3 && probe.at(1) == QLatin1Char('x'))
+            quote = probe.at(0);
+    }
+    return forProduct(Odbc::dbmsName(db), quote);
+}
+
+SqlDialect SqlDialect::forProduct(const QString &dbmsName, QChar identifierQuote)
+{
+    SqlDialect d;
+    d.m_product = dbmsName;
+    d.m_quote = identifierQuote;
+    if (dbmsName.contains(QLatin1String("SQLite"), Qt::CaseInsensitive))
+        d.m_kind = Kind::SQLite;
+    else if (dbmsName.contains(QLatin1String("MariaDB"), Qt::CaseInsensitive)
+             || dbmsName.contains(QLatin1String("MySQL"), Qt::CaseInsensitive))
+        d.m_kind = Kind::MariaDB;
+    else
+        d.m_kind = Kind::Other;
+    if (d.m_kind == Kind::MariaDB)
+        d.m_quote = QLatin1Char('`');
+    return d;
+}
+
+QString SqlDialect::quoteIdentifier(const QString &name) const
+{
+    QString escaped = name;
+    escaped.replace(m_quote, QString(2, m_quote));
+    return m_quote + escaped + m_quote;
+}
+
+QString SqlDialect::lastInsertIdQuery() const
+{
+    switch (m_kind) {
+    case Kind::MariaDB:
+        return QStringLiteral("SELECT LAST_INSERT_ID()");
+    case Kind::SQLite:
+        return QStringLiteral("SELECT last_insert_rowid()");
+    case Kind::Other:
+        break;
+    }
+    return QString();
+}
+
+QString SqlDialect::insertDefaultsStatement(const QString &quotedTable) const
+{
+    if (m_kind == Kind::MariaDB)
+        return QStringLiteral("INSERT INTO %1 () VALUES ()").arg(quotedTable);
+    return QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quotedTable);
+}
+
+QString SqlDialect::dayOf(const QString &quotedColumn) const
+{
+    // SQLite keeps dates as text, which another tool may have written with
+    // a time of day; date() reads every form it knows.
+    if (m_kind == Kind::SQLite)
+        return QStringLiteral("date(%1)").arg(quotedColumn);
+    return QStringLiteral("CAST(%1 AS DATE)").arg(quotedColumn);
+}
+
+QString SqlDialect::textMarker() const
+{
+    if (m_kind == Kind::MariaDB)
+        return QStringLiteral("TRIM(TRAILING CHAR(0 USING utf8mb4) FROM ?)");
+    return QStringLiteral("?");
+}
+
+QString SqlDialect::primaryKeyQuery() const
+{
+    if (m_kind != Kind::MariaDB)
+        return QString();
+    return QStringLiteral("SELECT column_name FROM information_schema.key_column_usage "
+                          "WHERE table_schema = DATABASE() AND table_name = :tabella "
+                          "AND constraint_name = 'PRIMARY' ORDER BY ordinal_position");
+}

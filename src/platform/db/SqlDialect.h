@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+
+class QSqlDatabase;
+
+// What differs between the databases the program runs on, asked of the
+// driver once when the connection opens. Statements of the program are
+// written so that they need none of this; the data-access layer uses it
+// where it writes SQL itself (quoting names, reading back a new id).
+class SqlDialect
+{
+public:
+    enum class Kind { SQLite, MariaDB, Other };
+
+    SqlDialect() = default;
+    static SqlDialect forConnection(const QSqlDatabase &db);
+    static SqlDialect forProduct(const QString &dbmsName, QChar identifierQuote = QLatin1Char('"'));
+
+    Kind kind() const { return m_kind; }
+    QString productName() const { return m_product; }
+
+    QChar identifierQuote() const { return m_quote; }
+    QString quoteIdentifier(const QString &name) const;
+
+    // The statement that gives the id the database assigned to the row the
+    // connection inserted last; empty for a database the layer does not know.
+    QString lastInsertIdQuery() const;
+    // A query of the key columns, in order, of the table named by the
+    // parameter ":tabella"; empty where the driver's catalogue serves.
+    QString primaryKeyQuery() const;
+    // The marker that stands for a bound text value. Qt's ODBC driver passes
+    // a text's terminating NUL as part of its value; SQLite's driver stops
+    // there, MariaDB's keeps it (so "P%" would match nothing and "abc" would
+    // be stored as four characters).
+    QString textMarker() const;
+    // The day of a date column, whatever form another tool stored it in.
+    QString dayOf(const QString &quotedColumn) const;
+    // An INSERT of a row with every column at its default.
+    QString insertDefaultsStatement(const QString &quotedTable) const;
+
+private:
+    Kind m_kind = Kind::SQLite;
+    QString m_product = QStringLiteral("SQLite");
+    QChar m_quote = QLatin1Char('"');
+};

@@ -10,6 +10,7 @@
 #include "people/TFormSelezionePersona.h"
 #include "people/TFormValutazione.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/EmbeddedIconStyle.h"
 #include "platform/ui/EmbeddedImage.h"
 #include "reports/TFormSelezioneStampaConoscenze.h"
 #include "reports/TFormSelezioneStampaCorsi.h"
@@ -68,6 +69,7 @@ bool startUp(QApplication &app)
     app.setWindowIcon(embeddedIcon(QStringLiteral(":/images/icon.png")));
     app.setApplicationDisplayName(QString());
     Dialogs::setApplicationTitle(QString::fromLatin1(ApplicationTitle));
+    app.setStyle(new EmbeddedIconStyle);
     applyVisualStyle(app, VisualStyle);
 
     bool ok = true;

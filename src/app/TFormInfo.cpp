@@ -5,12 +5,14 @@
 #include "TFormPrincipale.h"
 #include "platform/sys/Folders.h"
 #include "platform/sys/ShellOpen.h"
+#include "platform/ui/EmbeddedImage.h"
 
 TFormInfo *FormInfo = nullptr;
 
 TFormInfo::TFormInfo(QObject *owner) : TForm(owner, QStringLiteral("FormInfo"), Kind::Dialog), ui(new Ui::TFormInfo)
 {
     ui->setupUi(this);
+    ui->Image1->setPixmap(embeddedPixmap(QStringLiteral(":/images/splash.png")));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint);
     setFixedSize(645, 359);

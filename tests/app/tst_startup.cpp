@@ -7,6 +7,8 @@
 #include "data/TFormDS.h"
 #include "people/TFormSelezionePersona.h"
 #include "platform/db/TADOQuery.h"
+#include "platform/ui/EmbeddedIconStyle.h"
+#include "platform/ui/EmbeddedImage.h"
 #include "reports/TFormSelezioneStampaConoscenze.h"
 #include "reports/TFormSelezioneStampaCorsi.h"
 #include "platform/db/TADOConnection.h"
@@ -30,6 +32,7 @@ private slots:
     void maintenanceCommandReportsCompletion();
     void missingStyleIsReportedAndTheRunGoesOn();
     void hiddenDialogsBuildTheirWidgetsWhenFirstShown();
+    void ownPicturesLoad();
 
 private:
     TestDatabase *m_db = nullptr;
@@ -152,6 +155,22 @@ void TestStartUp::hiddenDialogsBuildTheirWidgetsWhenFirstShown()
     }
     QCOMPARE(FormSelezioneStampaCorsi->caption(), QString("Filtro corsi"));
     shutDown();
+}
+
+// The pictures are decoded without asking the image plugins; a format the
+// built-in decoders do not read would give an empty picture.
+void TestStartUp::ownPicturesLoad()
+{
+    QCOMPARE(embeddedPixmap(":/images/splash.png").size(), QSize(399, 401));
+    for (const char *name : {"esci", "persone", "conoscenze", "corsi", "mansioni", "gruppi", "stampe", "info"})
+        QVERIFY2(!embeddedPixmap(QString(":/images/menu/%1.png").arg(name)).isNull(), name);
+    for (ButtonImage image : {ButtonImage::Close, ButtonImage::Ok, ButtonImage::Cancel, ButtonImage::Print})
+        QVERIFY(!buttonIcon(image).pixmap(16, 16).isNull());
+    QVERIFY(embeddedPixmap(":/images/missing.png").isNull());
+    EmbeddedIconStyle style;
+    for (QStyle::StandardPixmap standard : {QStyle::SP_ToolBarHorizontalExtensionButton,
+                                            QStyle::SP_ToolBarVerticalExtensionButton, QStyle::SP_LineEditClearButton})
+        QVERIFY(!style.standardIcon(standard).pixmap(16, 16).isNull());
 }
 
 QTEST_MAIN(TestStartUp)

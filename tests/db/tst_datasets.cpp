@@ -43,6 +43,7 @@ private slots:
     void tableWritesArePreparedOnce();
     void statementsArePreparedAgainAfterReconnecting();
     void appendOnlyTableReadsNoRows();
+    void preparedStatementFollowsAChangedTable();
 
 private:
     TADOQuery *query(const QString &sql);
@@ -619,6 +620,25 @@ void TestDataSets::appendOnlyTableReadsNoRows()
     QCOMPARE(t->state(), DataSetState::Insert);
     t->cancel();
     QCOMPARE(t->recordCount(), 0);
+}
+
+// An upgrade script may alter a table while a dataset keeps its SELECT
+// prepared: the next open reads the table as it now is.
+void TestDataSets::preparedStatementFollowsAChangedTable()
+{
+    m_con->execute("create table scratch (a integer)");
+    m_con->execute("insert into scratch (a) values (1)");
+    TADOQuery *q = query("select * from scratch");
+    q->open();
+    QCOMPARE(q->fieldCount(), 1);
+    q->close();
+    m_con->execute("alter table scratch add column b varchar(10)");
+    m_con->execute("update scratch set b = 'x'");
+    q->open();
+    QCOMPARE(q->fieldNames(), QStringList({"a", "b"}));
+    QCOMPARE(q->fieldByName("b").asString(), QString("x"));
+    q->close();
+    m_con->execute("drop table scratch");
 }
 
 QTEST_GUILESS_MAIN(TestDataSets)

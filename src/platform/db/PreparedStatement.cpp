@@ -11,6 +11,18 @@
 
 namespace {
 
+// CREATE, ALTER and DROP change what a prepared SELECT * returns; the
+// driver keeps the columns it found when it prepared the statement.
+bool changesSchema(const QString &sql)
+{
+    const QString text = sql.trimmed();
+    for (const char *keyword : {"CREATE", "ALTER", "DROP"}) {
+        if (text.startsWith(QLatin1String(keyword), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
 [[noreturn]] void raiseFailure(const QSqlQuery &query, const SqlDialect &dialect)
 {
     DatabaseError::raise(query.lastError(), Odbc::sqlState(query), dialect.kind());
@@ -70,6 +82,7 @@ void PreparedStatement::prepare(const QString &text)
         raiseFailure(*query, m_connection->dialect());
     m_preparedText = text;
     m_query = std::move(query);
+    m_schemaChanges = m_connection->schemaChanges();
     m_connection->attachStatement(this);
 }
 
@@ -96,7 +109,7 @@ QSqlQuery &PreparedStatement::run(const QString &sql, const ParameterValues &val
     const QString text = withTextMarkers(m_parsed, bound, dialect);
     // A prepared query implies an open connection: closing it releases
     // every statement.
-    if (!m_query || text != m_preparedText) {
+    if (!m_query || text != m_preparedText || m_schemaChanges != m_connection->schemaChanges()) {
         m_connection->requireOpen();
         prepare(text);
     }
@@ -116,6 +129,8 @@ int PreparedStatement::execute(const QString &sql, const ParameterValues &values
     QSqlQuery &query = run(sql, values);
     const int touched = query.numRowsAffected();
     query.finish();
+    if (changesSchema(sql))
+        m_connection->noteSchemaChange();
     return touched;
 }
 

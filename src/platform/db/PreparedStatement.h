@@ -56,6 +56,7 @@ private:
     ParsedSql m_parsed;         // ... and as parsed for the connection's database
     QChar m_parsedQuote;
     QString m_preparedText;     // the text m_query was prepared with
+    int m_schemaChanges = 0;    // the connection's count when prepared
 };
 
 // The statements of one dataset, by their text: reading its rows, and the

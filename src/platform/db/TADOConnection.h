@@ -81,6 +81,10 @@ public:
     void detachStatement(PreparedStatement *statement);
     // How many statements were prepared since the connection object was made.
     int statementsPrepared() const { return m_statementsPrepared; }
+    // Counts the statements run on this connection that changed the schema:
+    // a statement prepared before one of them is prepared again.
+    int schemaChanges() const { return m_schemaChanges; }
+    void noteSchemaChange() { ++m_schemaChanges; }
 
     void requireOpen() const;
 
@@ -97,4 +101,5 @@ private:
     QList<QPointer<TDataSet>> m_dataSets;
     QList<PreparedStatement *> m_statements;
     int m_statementsPrepared = 0;
+    int m_schemaChanges = 0;
 };

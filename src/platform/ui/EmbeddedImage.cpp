@@ -1,11 +1,15 @@
 #include "EmbeddedImage.h"
 
 #include <QFileInfo>
+#include <QImageReader>
 
 QPixmap embeddedPixmap(const QString &resourcePath)
 {
-    const QByteArray format = QFileInfo(resourcePath).suffix().toUpper().toLatin1();
-    return QPixmap(resourcePath, format.constData());
+    // With a format named and detection off, the reader takes its built-in
+    // decoder; left on, it would load every image plugin to ask each one.
+    QImageReader reader(resourcePath, QFileInfo(resourcePath).suffix().toLower().toLatin1());
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
 }
 
 QIcon embeddedIcon(const QString &resourcePath)

@@ -129,14 +129,15 @@ QString TestDatabase::sql(const QString &statement) const
         return run(QStringLiteral("sqlite3"), {databaseFile(), statement}, env).trimmed();
     const QString text = run(QStringLiteral("mariadb"),
                              {QStringLiteral("--no-defaults"), QStringLiteral("--socket=") + mariaDbSocket(),
-                              QStringLiteral("--user=root"), QStringLiteral("--batch"),
+                              QStringLiteral("--user=root"), QStringLiteral("--batch"), QStringLiteral("--raw"),
                               QStringLiteral("--skip-column-names"), QStringLiteral("--database=") + m_mariaDbName},
                              env, nullptr,
                              // "||" joins texts here as it does in SQLite.
                              "SET SESSION sql_mode = CONCAT(@@sql_mode, ',PIPES_AS_CONCAT');\n"
                                  + inMariaDbForm(statement).toUtf8())
                              .trimmed();
-    // The same shape as sqlite3's output.
+    // The same shape as sqlite3's output; "--raw" leaves line breaks and
+    // backslashes in values as they are, as sqlite3 does.
     QStringList rows;
     for (const QString &line : text.split(QLatin1Char('\n'))) {
         QStringList columns = line.split(QLatin1Char('\t'));

@@ -68,7 +68,8 @@ inline void addCourseKnowledge(AppFixture &app, const QString &course, const QSt
 // The values of one column of the rows a query returns, joined by "|".
 inline QString joined(AppFixture &app, const QString &column, const QString &from)
 {
-    return app.sqlite(QStringLiteral("SELECT group_concat(v, '|') FROM (SELECT %1 AS v FROM %2)").arg(column, from));
+    // Every column comes along, so that `from` may order by any of them.
+    return app.sqlite(QStringLiteral("SELECT group_concat(v, '|') FROM (SELECT *, %1 AS v FROM %2)").arg(column, from));
 }
 
 inline QPushButton *button(QWidget *w, const char *name) { return w->findChild<QPushButton *>(name); }

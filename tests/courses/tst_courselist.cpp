@@ -72,7 +72,7 @@ void TestCourseList::init()
 
 void TestCourseList::cleanup()
 {
-    m_app->exec("DROP TRIGGER IF EXISTS blocca");
+    m_app->exec(m_app->db.dropRefusal("blocca"));
     People::closeAllWindows();
 }
 
@@ -172,7 +172,7 @@ void TestCourseList::deletionTakesParticipantsAndKnowledgeInOneTransaction()
         addCourseKnowledge(*m_app, course, "K1");
     }
     if (lastStatementFails)
-        m_app->exec("CREATE TRIGGER blocca BEFORE DELETE ON corsipersone BEGIN SELECT RAISE(ABORT, 'bloccato'); END");
+        m_app->exec(m_app->db.refusal("blocca", "DELETE", "corsipersone", QString(), "bloccato"));
     const QString counts = QStringLiteral("SELECT (SELECT count(*) FROM corsi WHERE idcorso = %1) || ' ' || "
                                           "(SELECT count(*) FROM corsipersone WHERE idcorso = %1) || ' ' || "
                                           "(SELECT count(*) FROM corsiconoscenze WHERE idcorso = %1)");
@@ -290,7 +290,7 @@ void TestCourseList::duplicationWritesNothingWhenRefusedOrFailing()
         addCourseKnowledge(*m_app, course, "K1");
     }
     if (linkInsertFails)
-        m_app->exec("CREATE TRIGGER blocca BEFORE INSERT ON corsiconoscenze BEGIN SELECT RAISE(ABORT, 'bloccato'); END");
+        m_app->exec(m_app->db.refusal("blocca", "INSERT", "corsiconoscenze", QString(), "bloccato"));
     const QString before = joined(*m_app, "idcorso || idpers", "corsipersone") + joined(*m_app, "idcorso", "corsi");
 
     TFormCorsi *list = openAllCourses();

@@ -223,10 +223,13 @@ void TestCourseWindow::newCourseThroughItsFirstOk()
     QCOMPARE(m_app->dialogs.boxes.size(), 2);
     // The edits left empty give their fields an empty text, the others
     // nothing.
+    // The cost is stored as a number: SQLite quotes none, MariaDB's quote()
+    // gives every value as a text.
     const QString today = lit(QDate::currentDate().toString(Qt::ISODate));
+    const QString cost = m_app->db.isMariaDb() ? QStringLiteral("'120'") : QStringLiteral("120.0");
     QCOMPARE(courseRow(*m_app, Welding),
-             QStringLiteral("'Saldatura è facile'|NULL|''|''|120.0|NULL|''|%1|%1|%1|%1|NULL|NULL|''|NULL|NULL")
-                 .arg(today));
+             QStringLiteral("'Saldatura è facile'|NULL|''|''|%2|NULL|''|%1|%1|%1|%1|NULL|NULL|''|NULL|NULL")
+                 .arg(today, cost));
     // Stored, still under its new-course caption, with its participants in
     // front.
     QCOMPARE(w->caption(), QString("Inserimento Nuovo Corso"));

@@ -50,7 +50,7 @@ DetailWindow *onlyDetailWindow()
 // order they were written.
 QString rows(AppFixture &app, const QString &table, const QString &columns)
 {
-    return app.sqlite(QStringLiteral("SELECT group_concat(r, ';') FROM (SELECT %1 AS r FROM %2 ORDER BY id)")
+    return app.sqlite(QStringLiteral("SELECT group_concat(r, ';') FROM (SELECT %1 AS r, id FROM %2 ORDER BY id)")
                           .arg(columns, table));
 }
 
@@ -131,7 +131,7 @@ void TestPersonDetails::init()
 {
     // The triggers of a test that refuse rows go before the tables are emptied.
     for (const char *trigger : {"rifiuta_sottoposti", "rifiuta_supervisori"})
-        m_app->exec(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(QLatin1String(trigger)));
+        m_app->exec(m_app->db.dropRefusal(QLatin1String(trigger)));
     seedPeople(*m_app);
     m_app->dialogs.clear();
     m_app->dialogs.modalHandlers.clear();
@@ -250,7 +250,7 @@ void TestPersonDetails::recordRowsAreAddedEditedAndDeleted()
     QFETCH(QString, column);
     QFETCH(bool, datesFromToday);
     auto stored = [&](const QString &person) {
-        return m_app->sqlite(QStringLiteral("SELECT group_concat(%1, '|') FROM (SELECT %1 FROM %2 WHERE idpers = %3 "
+        return m_app->sqlite(QStringLiteral("SELECT group_concat(%1, '|') FROM (SELECT %1, id FROM %2 WHERE idpers = %3 "
                                             "ORDER BY id)").arg(column, table, lit(person)));
     };
     // A row of another person, whose code is the start of Lucia's.
@@ -520,8 +520,8 @@ void TestPersonDetails::removingALinkTakesOnlyItsReciprocalRow()
     const QString links = linkRows(*m_app, kind.table, kind.otherColumn);
     const QString reciprocals = linkRows(*m_app, kind.reciprocalTable, kind.reciprocalColumn);
     if (reciprocalDeletionFails)
-        m_app->exec(QStringLiteral("CREATE TRIGGER rifiuta_%1 BEFORE DELETE ON %1 BEGIN "
-                                   "SELECT RAISE(ABORT, 'riga trattenuta'); END").arg(kind.reciprocalTable));
+        m_app->exec(m_app->db.refusal("rifiuta_" + kind.reciprocalTable, "DELETE", kind.reciprocalTable, QString(),
+                                      "riga trattenuta"));
 
     TFormPersona *w = openPerson(Lucia, kind.page);
     auto *g = w->findChild<TDBAdvGrid *>(kind.grid);
@@ -560,8 +560,8 @@ void TestPersonDetails::refusedReciprocalRowStoresNeither_data() { linkKinds(); 
 void TestPersonDetails::refusedReciprocalRowStoresNeither()
 {
     QFETCH(LinkKind, kind);
-    m_app->exec(QStringLiteral("CREATE TRIGGER rifiuta_%1 BEFORE INSERT ON %1 BEGIN "
-                               "SELECT RAISE(ABORT, 'riga rifiutata'); END").arg(kind.reciprocalTable));
+    m_app->exec(m_app->db.refusal("rifiuta_" + kind.reciprocalTable, "INSERT", kind.reciprocalTable, QString(),
+                                  "riga rifiutata"));
     TFormPersona *w = openPerson(Lucia, kind.page);
     button(w, "BtnAggiungi" + kind.subject)->click();
     DetailWindow *d = onlyDetailWindow();
@@ -581,7 +581,7 @@ void TestPersonDetails::refusedReciprocalRowStoresNeither()
     QCOMPARE(d->findChild<TADOTable *>("ADOTab" + kind.subject)->state(), DataSetState::Insert);
 
     // Once the reciprocal row can be written, OK again stores both.
-    m_app->exec("DROP TRIGGER rifiuta_" + kind.reciprocalTable);
+    m_app->exec(m_app->db.dropRefusal("rifiuta_" + kind.reciprocalTable));
     button(d, "BtnOk")->click();
     AppFixture::flush();
     QVERIFY(detailWindows().isEmpty());

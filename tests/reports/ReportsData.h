@@ -88,7 +88,7 @@ inline void seedLongValues(AppFixture &app)
     const QString role = QStringLiteral("RESPONSABILESERVIZIOPREVENZIONEPROTEZIONEAZIENDALE");
     const QString course = QStringLiteral("CORSO-AGGIORNAMENTO-PREPOSTI-SICUREZZA-CANTIERI-01");
     const QString description = upTo(255, "Montaggio, smontaggio e trasformazione di ponteggi metallici fissi ");
-    const QString note = upTo(600, "Da rinnovare ogni cinque anni con un corso di quattro ore. ") + QStringLiteral("' || char(10) || '")
+    const QString note = upTo(600, "Da rinnovare ogni cinque anni con un corso di quattro ore. ") + QLatin1Char('\n')
                          + upTo(200, "Verifica pratica in cantiere. ");
     const QString judgement = upTo(255, "Buona conoscenza teorica, esperienza pratica da consolidare ");
     const QString statements[] = {

@@ -101,8 +101,8 @@ int TestDatabase::runSetup(QString *output) const
 namespace {
 
 // The fixtures read a list the SQLite way: "SELECT group_concat(E, 'S')
-// FROM (SELECT ... ORDER BY C)". MariaDB orders inside the function and
-// names a derived table.
+// FROM (SELECT ... ORDER BY C)", or without the order. MariaDB orders
+// inside the function and names every derived table.
 QString inMariaDbForm(const QString &statement)
 {
     static const QRegularExpression ordered(
@@ -110,10 +110,14 @@ QString inMariaDbForm(const QString &statement)
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression plain(QStringLiteral(R"(group_concat\((.+?),\s*('[^']*')\))"),
                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression unnamed(QStringLiteral(R"((FROM\s+\(\s*SELECT\b.*\))\s*$)"),
+                                            QRegularExpression::CaseInsensitiveOption
+                                                | QRegularExpression::DotMatchesEverythingOption);
     QString text = statement;
     if (text.contains(ordered))
         return text.replace(ordered, QStringLiteral("GROUP_CONCAT(\\1 ORDER BY \\4 SEPARATOR \\2) FROM (\\3) AS listed"));
-    return text.replace(plain, QStringLiteral("GROUP_CONCAT(\\1 SEPARATOR \\2)"));
+    return text.replace(plain, QStringLiteral("GROUP_CONCAT(\\1 SEPARATOR \\2)"))
+        .replace(unnamed, QStringLiteral("\\1 AS listed"));
 }
 
 } // namespace
@@ -125,14 +129,15 @@ QString TestDatabase::sql(const QString &statement) const
         return run(QStringLiteral("sqlite3"), {databaseFile(), statement}, env).trimmed();
     const QString text = run(QStringLiteral("mariadb"),
                              {QStringLiteral("--no-defaults"), QStringLiteral("--socket=") + mariaDbSocket(),
-                              QStringLiteral("--user=root"), QStringLiteral("--batch"),
+                              QStringLiteral("--user=root"), QStringLiteral("--batch"), QStringLiteral("--raw"),
                               QStringLiteral("--skip-column-names"), QStringLiteral("--database=") + m_mariaDbName},
                              env, nullptr,
                              // "||" joins texts here as it does in SQLite.
                              "SET SESSION sql_mode = CONCAT(@@sql_mode, ',PIPES_AS_CONCAT');\n"
                                  + inMariaDbForm(statement).toUtf8())
                              .trimmed();
-    // The same shape as sqlite3's output.
+    // The same shape as sqlite3's output; "--raw" leaves line breaks and
+    // backslashes in values as they are, as sqlite3 does.
     QStringList rows;
     for (const QString &line : text.split(QLatin1Char('\n'))) {
         QStringList columns = line.split(QLatin1Char('\t'));
@@ -146,16 +151,16 @@ QString TestDatabase::sql(const QString &statement) const
 }
 
 QString TestDatabase::refusal(const QString &name, const QString &event, const QString &table,
-                              const QString &condition) const
+                              const QString &condition, const QString &message) const
 {
     if (isMariaDb()) {
-        const QString signal = QStringLiteral("SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'rifiutata'");
+        const QString signal = QStringLiteral("SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = '%1'").arg(message);
         return QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW %4")
             .arg(name, event, table,
                  condition.isEmpty() ? signal : QStringLiteral("BEGIN IF %1 THEN %2; END IF; END").arg(condition, signal));
     }
-    return QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 %4 BEGIN SELECT RAISE(ABORT, 'rifiutata'); END")
-        .arg(name, event, table, condition.isEmpty() ? QString() : QStringLiteral("WHEN ") + condition);
+    return QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 %4 BEGIN SELECT RAISE(ABORT, '%5'); END")
+        .arg(name, event, table, condition.isEmpty() ? QString() : QStringLiteral("WHEN ") + condition, message);
 }
 
 QString TestDatabase::dropRefusal(const QString &name) const

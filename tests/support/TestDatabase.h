@@ -38,11 +38,12 @@ public:
     QString sqlite(const QString &statement) const { return sql(statement); }
 
     // Statements that make the database refuse `event` ("INSERT", "DELETE")
-    // on `table` with an error, for rows that meet `condition` (an SQL
-    // condition on NEW or OLD, or empty for every row); and the statement
-    // that drops that refusal again.
+    // on `table` with the error `message`, for rows that meet `condition`
+    // (an SQL condition on NEW or OLD, or empty for every row); and the
+    // statement that drops that refusal again.
     QString refusal(const QString &name, const QString &event, const QString &table,
-                    const QString &condition = QString()) const;
+                    const QString &condition = QString(),
+                    const QString &message = QStringLiteral("rifiutata")) const;
     QString dropRefusal(const QString &name) const;
 
     // The number of tables, of indexes named "ix_...", and whether a table

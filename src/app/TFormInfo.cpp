@@ -12,7 +12,7 @@ TFormInfo *FormInfo = nullptr;
 TFormInfo::TFormInfo(QObject *owner) : TForm(owner, QStringLiteral("FormInfo"), Kind::Dialog), ui(new Ui::TFormInfo)
 {
     ui->setupUi(this);
-    ui->Image1->setPixmap(embeddedPixmap(QStringLiteral(":/images/splash.png")));
+    ui->Image1->setPixmap(embeddedPixmap(QStringLiteral(":/images/splash.bmp")));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint);
     setFixedSize(645, 359);

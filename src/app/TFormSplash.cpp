@@ -12,7 +12,7 @@ TFormSplash::TFormSplash(QWidget *parent)
     setObjectName(QStringLiteral("FormSplash"));
     setFixedSize(399, 401);
     setAttribute(Qt::WA_TranslucentBackground);
-    m_picture = embeddedPixmap(QStringLiteral(":/images/splash.png"));
+    m_picture = embeddedPixmap(QStringLiteral(":/images/splash.bmp"));
     if (QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }

@@ -161,7 +161,7 @@ void TestStartUp::hiddenDialogsBuildTheirWidgetsWhenFirstShown()
 // built-in decoders do not read would give an empty picture.
 void TestStartUp::ownPicturesLoad()
 {
-    QCOMPARE(embeddedPixmap(":/images/splash.png").size(), QSize(399, 401));
+    QCOMPARE(embeddedPixmap(":/images/splash.bmp").size(), QSize(399, 401));
     for (const char *name : {"esci", "persone", "conoscenze", "corsi", "mansioni", "gruppi", "stampe", "info"})
         QVERIFY2(!embeddedPixmap(QString(":/images/menu/%1.png").arg(name)).isNull(), name);
     for (ButtonImage image : {ButtonImage::Close, ButtonImage::Ok, ButtonImage::Cancel, ButtonImage::Print})

@@ -41,6 +41,7 @@ BandLayouter::Result BandLayouter::layOut(const ReportBand &band, int bandIndex,
     BandInstance &instance = result.instance;
     instance.left = left;
     instance.maySplit = band.maySplit;
+    instance.items.reserve(band.objects.size());
     for (int index = 0; index < band.objects.size(); ++index)
         instance.items.append(layOutObject(band.objects.at(index), bandIndex, index, band.stretch));
     if (band.stretch)
@@ -52,11 +53,20 @@ BandLayouter::Result BandLayouter::layOut(const ReportBand &band, int bandIndex,
     printed.name = band.name;
     printed.left = left;
     printed.height = instance.height;
+    // A report keeps every printed band: no room to spare in its object list.
+    printed.objects.reserve(band.objects.size());
     for (int index = 0; index < band.objects.size(); ++index) {
         const ReportObject &object = band.objects.at(index);
         const PagePrimitive &primitive = instance.items.at(index).primitive;
-        printed.objects.append({object.name, object.kind, primitive.rect, primitive.text, primitive.checked,
-                                primitive.font, primitive.alignment});
+        PreparedObject shown;
+        shown.name = object.name;
+        shown.kind = object.kind;
+        shown.rect = primitive.rect;
+        shown.text = primitive.text;
+        shown.checked = primitive.checked;
+        shown.font = primitive.font;
+        shown.alignment = primitive.alignment;
+        printed.objects.append(shown);
     }
     return result;
 }

@@ -46,8 +46,19 @@ int PageComposer::place(const BandInstance &band)
     }
 }
 
+QList<PreparedPage> PageComposer::pages()
+{
+    if (!m_pages.isEmpty())
+        m_pages.last().primitives.squeeze();
+    return m_pages;
+}
+
+// A finished page gets no more primitives: its list gives back the room
+// it grew for.
 void PageComposer::startPage()
 {
+    if (!m_pages.isEmpty())
+        m_pages.last().primitives.squeeze();
     m_pages.append(PreparedPage());
     m_y = m_area.top();
 }

@@ -18,7 +18,8 @@ public:
     // Returns the page, from 0, on which the band starts.
     int place(const BandInstance &band);
 
-    QList<PreparedPage> pages() const { return m_pages; }
+    // The pages composed so far, each holding no more room than it uses.
+    QList<PreparedPage> pages();
 
 private:
     void startPage();

@@ -5,20 +5,22 @@
 
 #include <QRectF>
 #include <QString>
+#include <cstdint>
 
-enum class PrimitiveKind { Text, Line, CheckBox };
+enum class PrimitiveKind : std::uint8_t { Text, Line, CheckBox };
 
 // One thing drawn on a prepared page, positioned in millimetres from the
 // page's top left corner. A text that a page break split appears as one
-// primitive per page, each holding its own lines.
+// primitive per page, each holding its own lines. A report holds one per
+// printed object: the members are ordered so that none leaves padding.
 struct PagePrimitive
 {
-    PrimitiveKind kind = PrimitiveKind::Text;
     QRectF rect;
     QString text;
     ReportFont font;
-    TextAlignment alignment = TextAlignment::Left;
+    PrimitiveKind kind = PrimitiveKind::Text;
     bool checked = false;
+    TextAlignment alignment = TextAlignment::Left;
     double lineWidth = 0.2;   // line: pen width in millimetres
     int band = -1;            // index of the printed band it belongs to
     int object = -1;          // index of its object in that band

@@ -9,15 +9,16 @@
 
 // An object as one printed band shows it: its whole text (however pages
 // split it), in millimetres from the band's top left corner after
-// stretching.
+// stretching. A report holds one per printed object: the members are
+// ordered so that none leaves padding.
 struct PreparedObject
 {
     QString name;
-    ObjectKind kind = ObjectKind::Text;
     QRectF rect;
     QString text;
-    bool checked = false;
     ReportFont font;
+    ObjectKind kind = ObjectKind::Text;
+    bool checked = false;
     TextAlignment alignment = TextAlignment::Left;
 
     bool operator==(const PreparedObject &other) const = default;

@@ -5,8 +5,9 @@
 
 #include <QRectF>
 #include <QString>
+#include <cstdint>
 
-enum class ObjectKind { Text, CheckBox, Line };
+enum class ObjectKind : std::uint8_t { Text, CheckBox, Line };
 
 // One object of a band, as the template describes it. Geometry is in
 // millimetres from the top left corner of the band.

@@ -19,6 +19,7 @@ PreparedReport ReportRun::run()
     prepared.title = m_report.title();
     prepared.page = m_report.page();
     prepared.pages = m_composer.pages();
+    m_printed.squeeze();
     prepared.bands = m_printed;
     return prepared;
 }

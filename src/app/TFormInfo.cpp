@@ -11,10 +11,16 @@ TFormInfo *FormInfo = nullptr;
 
 TFormInfo::TFormInfo(QObject *owner) : TForm(owner, QStringLiteral("FormInfo"), Kind::Dialog), ui(new Ui::TFormInfo)
 {
-    ui->setupUi(this);
-    ui->Image1->setPixmap(embeddedPixmap(QStringLiteral(":/images/splash.bmp")));
+    setCaption(QStringLiteral("Informazioni"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint);
+    buildWidgetsWhenNeeded([this] { buildWidgets(); });
+}
+
+void TFormInfo::buildWidgets()
+{
+    ui->setupUi(this);
+    ui->Image1->setPixmap(embeddedPixmap(QStringLiteral(":/images/splash.bmp")));
     setFixedSize(645, 359);
     setStyleSheet(QStringLiteral("TFormInfo { background-color: #ffffff; }"));
     connect(ui->HTMLCredit1, &QLabel::linkActivated, this, [this](const QString &anchor) {

@@ -26,6 +26,8 @@ protected:
     void FormShow() override;
 
 private:
+    void buildWidgets();
+
     Ui::TFormInfo *ui;
 };
 

@@ -15,8 +15,7 @@ TFormValutazionePersonaCorso *FormValutazionePersonaCorso = nullptr;
 TFormValutazionePersonaCorso::TFormValutazionePersonaCorso(QObject *AOwner)
     : EvaluationDialog(AOwner, QStringLiteral("FormValutazionePersonaCorso")), ui(new Ui::TFormValutazionePersonaCorso)
 {
-    ui->setupUi(this);
-
+    setCaption(QStringLiteral("Valutazione Persona Corso"));
     AdoQryValutazionePersonaCorso = newQuery(this, QStringLiteral("AdoQryValutazionePersonaCorso"), {
         QStringLiteral("Select Persone.Cognome As Cognome, Persone.Nome as Nome, corsi.titolo as titolo, "
                        "persone.idpers as idpers, corsi.idcorso as idcorso"),
@@ -29,7 +28,13 @@ TFormValutazionePersonaCorso::TFormValutazionePersonaCorso(QObject *AOwner)
     ADOTabCorsiPersone = newTable(this, QStringLiteral("ADOTabCorsiPersone"), QStringLiteral("corsipersone"));
     ADOTabCorsiPersone->setMasterSource(DsQryVal, QStringLiteral("idcorso;idpers"), QStringLiteral("idcorso;idpers"));
     DSCorsiPersone = newSource(this, QStringLiteral("DSCorsiPersone"), ADOTabCorsiPersone);
+    bindData(AdoQryValutazionePersonaCorso, ADOTabCorsiPersone);
+    buildWidgetsWhenNeeded([this] { buildWidgets(); });
+}
 
+void TFormValutazionePersonaCorso::buildWidgets()
+{
+    ui->setupUi(this);
     for (TDBText *text : {ui->DBTCognome, ui->DBTNome, ui->DBTTitolo})
         text->setDataSource(DsQryVal);
     ui->DBTCognome->setDataField(QStringLiteral("Cognome"));
@@ -41,8 +46,7 @@ TFormValutazionePersonaCorso::TFormValutazionePersonaCorso(QObject *AOwner)
         memo->editor()->setFont(fixedPitch);
     }
 
-    bindParts(AdoQryValutazionePersonaCorso, ADOTabCorsiPersone,
-              {ui->MemoValAlunno, ui->MemoValDocente, ui->MemoCOmmenti}, ui->BtnOk, ui->BtnAnnulla);
+    bindControls({ui->MemoValAlunno, ui->MemoValDocente, ui->MemoCOmmenti}, ui->BtnOk, ui->BtnAnnulla);
 }
 
 TFormValutazionePersonaCorso::~TFormValutazionePersonaCorso() = default;

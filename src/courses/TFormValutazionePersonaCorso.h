@@ -32,6 +32,8 @@ public:
     TDataSource *DSCorsiPersone;
 
 private:
+    void buildWidgets();
+
     std::unique_ptr<Ui::TFormValutazionePersonaCorso> ui;
 };
 

@@ -12,8 +12,7 @@ TFormValutazione *FormValutazione = nullptr;
 TFormValutazione::TFormValutazione(QObject *AOwner)
     : EvaluationDialog(AOwner, QStringLiteral("FormValutazione")), ui(new Ui::TFormValutazione)
 {
-    ui->setupUi(this);
-
+    setCaption(QStringLiteral("FormValutazione"));
     AdoQryValutazione = newQuery(this, QStringLiteral("AdoQryValutazione"), {
         QStringLiteral("Select  conoscenzepersone.idpers as idpers, conoscenzepersone.idconosc as idconosc, "
                        "conoscenze.descrizioneconoscenza as descrizione  from conoscenzepersone"),
@@ -27,6 +26,13 @@ TFormValutazione::TFormValutazione(QObject *AOwner)
                                              QStringLiteral("idpers;idconosc"));
     DSTabConoscenzePersone = newSource(this, QStringLiteral("DSTabConoscenzePersone"), ADOTabConoscenzePersone);
 
+    bindData(AdoQryValutazione, ADOTabConoscenzePersone);
+    buildWidgetsWhenNeeded([this] { buildWidgets(); });
+}
+
+void TFormValutazione::buildWidgets()
+{
+    ui->setupUi(this);
     // The code and the description only show which item is evaluated: the
     // query is never posted, so they are not editable.
     ui->EditIdConoscenza->setDataSource(DsQryVal);
@@ -36,9 +42,8 @@ TFormValutazione::TFormValutazione(QObject *AOwner)
     ui->CBPresente->setDataSource(DSTabConoscenzePersone);
     ui->AdvDBDateTimePicker1->setDataSource(DSTabConoscenzePersone);
 
-    bindParts(AdoQryValutazione, ADOTabConoscenzePersone,
-              {ui->EditGiudizio, ui->MemoCommenti, ui->CBPresente, ui->AdvDBDateTimePicker1}, ui->BtnOk,
-              ui->BtnAnnulla);
+    bindControls({ui->EditGiudizio, ui->MemoCommenti, ui->CBPresente, ui->AdvDBDateTimePicker1}, ui->BtnOk,
+                 ui->BtnAnnulla);
 }
 
 TFormValutazione::~TFormValutazione() = default;

@@ -32,6 +32,8 @@ public:
     TDataSource *DSTabConoscenzePersone;
 
 private:
+    void buildWidgets();
+
     std::unique_ptr<Ui::TFormValutazione> ui;
 };
 

@@ -13,13 +13,19 @@ EvaluationDialog::EvaluationDialog(QObject *owner, const QString &componentName)
 {
 }
 
-void EvaluationDialog::bindParts(TADOQuery *pair, TADOTable *row, const QList<QWidget *> &editors, QPushButton *ok,
-                                 QPushButton *cancel)
+void EvaluationDialog::bindData(TADOQuery *pair, TADOTable *row)
 {
     m_pair = pair;
     m_row = row;
-    m_editors = editors;
     connect(m_row, &TDataSet::rowsReset, this, &EvaluationDialog::followRow);
+    m_pair->setParameter(0, QString(""));
+    m_pair->setParameter(1, QString(""));
+    m_pair->open();
+}
+
+void EvaluationDialog::bindControls(const QList<QWidget *> &editors, QPushButton *ok, QPushButton *cancel)
+{
+    m_editors = editors;
     followRow();
 
     ok->setIcon(buttonIcon(ButtonImage::Ok));
@@ -28,10 +34,6 @@ void EvaluationDialog::bindParts(TADOQuery *pair, TADOTable *row, const QList<QW
     setCancelButton(cancel);
     connect(ok, &QPushButton::clicked, this, [this] { guarded([this] { BtnOkClick(); }); });
     connect(cancel, &QPushButton::clicked, this, [this] { guarded([this] { BtnAnnullaClick(); }); });
-
-    m_pair->setParameter(0, QString(""));
-    m_pair->setParameter(1, QString(""));
-    m_pair->open();
 }
 
 void EvaluationDialog::showPair(const QString &first, const QString &second)

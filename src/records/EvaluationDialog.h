@@ -24,12 +24,14 @@ public:
 protected:
     EvaluationDialog(QObject *owner, const QString &componentName);
 
-    // Called once the window's layout is built. `pair` reads the pair named
-    // by its two parameters; `row` follows it to the row being edited. The
-    // query runs once at once, with no pair, so that a statement the
-    // database cannot run stops the start-up rather than the first use.
-    void bindParts(TADOQuery *pair, TADOTable *row, const QList<QWidget *> &editors, QPushButton *ok,
-                   QPushButton *cancel);
+    // Called with the datasets, when the dialog is made. `pair` reads the
+    // pair named by its two parameters; `row` follows it to the row being
+    // edited. The query runs once at once, with no pair, so that a statement
+    // the database cannot run stops the start-up rather than the first use.
+    void bindData(TADOQuery *pair, TADOTable *row);
+    // Called once the window's layout is built, which waits until the dialog
+    // is first shown.
+    void bindControls(const QList<QWidget *> &editors, QPushButton *ok, QPushButton *cancel);
     // Reads the pair and shows the dialog modally.
     void showPair(const QString &first, const QString &second);
 

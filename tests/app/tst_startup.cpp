@@ -1,11 +1,13 @@
 // The start of the program and the main window's own commands.
 #include "app/StartUp.h"
+#include "app/TFormInfo.h"
 #include "app/TFormPrincipale.h"
 #include "catalogue/TFormSelezionaConoscenza.h"
 #include "catalogue/TFormSelezioneMansione.h"
 #include "courses/TFormValutazionePersonaCorso.h"
 #include "data/TFormDS.h"
 #include "people/TFormSelezionePersona.h"
+#include "people/TFormValutazione.h"
 #include "platform/db/TADOQuery.h"
 #include "platform/ui/EmbeddedIconStyle.h"
 #include "platform/ui/EmbeddedImage.h"
@@ -132,28 +134,43 @@ void TestStartUp::missingStyleIsReportedAndTheRunGoesOn()
     QVERIFY(qApp->styleSheet().contains("QMdiArea"));
 }
 
-// The pickers and the report filters are created at start-up, hidden: their
-// datasets exist at once, their widgets only once they are first shown.
+// The pickers, the report filters, the evaluation dialogs and the
+// information dialog are created at start-up, hidden: their datasets exist at
+// once, their widgets only once they are first shown.
 void TestStartUp::hiddenDialogsBuildTheirWidgetsWhenFirstShown()
 {
     DialogRecorder dialogs;
     QVERIFY(startUp(*qApp));
-    const QList<TForm *> hidden = {FormSelezionaConoscenza, FormSelezioneMansione, FormSelezionePersona,
-                                   FormSelezioneStampaCorsi, FormSelezioneStampaConoscenze};
-    for (TForm *dialog : hidden) {
+    // Each dialog with one of the widgets its showing builds.
+    const QList<QPair<TForm *, QString>> hidden = {
+        {FormSelezionaConoscenza, "BtnClose"},       {FormSelezioneMansione, "BtnClose"},
+        {FormSelezionePersona, "BtnClose"},          {FormSelezioneStampaCorsi, "BtnClose"},
+        {FormSelezioneStampaConoscenze, "BtnClose"}, {FormValutazione, "BtnOk"},
+        {FormValutazionePersonaCorso, "BtnOk"},      {FormInfo, "EditId"},
+    };
+    for (const auto &[dialog, widget] : hidden) {
         QVERIFY(!dialog->isVisible());
-        QVERIFY2(dialog->findChildren<QPushButton *>().isEmpty(), qPrintable(dialog->objectName()));
+        QVERIFY2(dialog->findChildren<QWidget *>().isEmpty(), qPrintable(dialog->objectName()));
     }
     QVERIFY(FormSelezionePersona->findChild<TADOQuery *>("ADOQryPersone"));
+    // The evaluation queries ran once, with no pair, while starting.
+    QVERIFY(FormValutazione->AdoQryValutazione->active());
+    QVERIFY(FormValutazione->AdoQryValutazione->isEmpty());
+    QVERIFY(FormValutazionePersonaCorso->AdoQryValutazionePersonaCorso->active());
 
-    // A caption given before the first showing survives the building.
+    // A caption given before the first showing survives the building, and
+    // so does the one a dialog is made with.
     FormSelezioneStampaCorsi->setCaption("Filtro corsi");
-    for (TForm *dialog : hidden) {
+    QCOMPARE(FormInfo->caption(), QString("Informazioni"));
+    QCOMPARE(FormValutazionePersonaCorso->caption(), QString("Valutazione Persona Corso"));
+    for (const auto &[dialog, widget] : hidden) {
         dialog->show();
-        QVERIFY2(dialog->findChild<QPushButton *>("BtnClose"), qPrintable(dialog->objectName()));
+        QVERIFY2(dialog->findChild<QWidget *>(widget), qPrintable(dialog->objectName()));
         dialog->hide();
     }
     QCOMPARE(FormSelezioneStampaCorsi->caption(), QString("Filtro corsi"));
+    QCOMPARE(FormInfo->caption(), QString("Informazioni"));
+    QCOMPARE(FormValutazionePersonaCorso->caption(), QString("Valutazione Persona Corso"));
     shutDown();
 }
 

@@ -426,6 +426,7 @@ void TestUpdateCheck::infoDialogAfterFailedCheck()
 
 void TestUpdateCheck::infoLinksOpenTheirTargets()
 {
+    FormInfo->ensureWidgets();
     const QString html = FormInfo->findChild<QLabel *>("HTMLCredit1")->text();
     QStringList anchors;
     QRegularExpressionMatchIterator it = QRegularExpression("<a href=\"([^\"]*)\">").globalMatch(html);

@@ -1,8 +1,8 @@
 // Prepares the report of people with their job roles and knowledge over
 // 2,000 people x 3 roles x 10 items (60,000 rows) and exports it to PDF;
 // prints rows and pages per second for each step, the ratio of preparing
-// to reading the rows against its goal, and the memory the prepared report
-// holds per row.
+// to reading the rows against its goal, the memory the prepared report
+// holds per row against its goal, and the peak memory of the process.
 //
 //     bench_reports [people] [output.pdf]
 #include "BenchSupport.h"
@@ -26,6 +26,9 @@ namespace {
 constexpr int RolesPerPerson = 3;
 constexpr int ItemsPerRole = 10;
 constexpr int Roles = 6;   // people hold three neighbouring roles of six
+// Half of the 2.15 KB per row that the prepared report held when each
+// printed object was kept both in its band and on its page.
+constexpr double ReportGoalKbPerRow = 2.15 / 2;
 
 // Set-based inserts: the data is the subject here, not the way it is
 // written.
@@ -124,10 +127,11 @@ int main(int argc, char **argv)
                QFileInfo(pdf).size() / 1e6, exportTime, rows / exportTime, pages / exportTime);
         query->close();
         bench::printRatio("report prepared", prepareTime * 1000, "its rows read", readTime * 1000, 2.0);
-        printf("memory per row: rows read %.2f KB, prepared report %.2f KB (goal <= 1.85 KB: %s); "
+        const double reportPerRow = double(withReport - withRows) / rows;
+        printf("memory per row: rows read %.2f KB, prepared report %.2f KB (goal <= %.2f KB: %s); "
                "peak (ru_maxrss) %.1f MB\n",
-               double(withRows - beforeRows) / rows, double(withReport - withRows) / rows,
-               double(withReport - withRows) / rows <= 1.85 ? "met" : "MISSED", bench::peakKilobytes() / 1024.0);
+               double(withRows - beforeRows) / rows, reportPerRow, ReportGoalKbPerRow,
+               reportPerRow <= ReportGoalKbPerRow ? "met" : "MISSED", bench::peakKilobytes() / 1024.0);
     } catch (const std::exception &error) {
         fprintf(stderr, "failed: %s\n", error.what());
         return 1;

@@ -59,7 +59,7 @@ ReportTemplate templateOf(const QStringList &lines)
 QStringList pageTexts(const PreparedReport &report, int page)
 {
     QStringList texts;
-    for (const PagePrimitive &primitive : report.pages.at(page).primitives) {
+    for (const PagePrimitive &primitive : report.primitives(page)) {
         if (primitive.kind == PrimitiveKind::Text)
             texts.append(primitive.text);
     }
@@ -69,7 +69,7 @@ QStringList pageTexts(const PreparedReport &report, int page)
 PreparedReport::Position locate(const PreparedReport &report, const QString &text)
 {
     for (int page = 0; page < report.pageCount(); ++page) {
-        const QList<PagePrimitive> &primitives = report.pages.at(page).primitives;
+        const QList<PagePrimitive> primitives = report.primitives(page);
         for (int index = 0; index < primitives.size(); ++index) {
             if (primitives.at(index).kind == PrimitiveKind::Text && primitives.at(index).text == text)
                 return {page, index};
@@ -78,9 +78,9 @@ PreparedReport::Position locate(const PreparedReport &report, const QString &tex
     return {-1, -1};
 }
 
-const PagePrimitive &primitiveAt(const PreparedReport &report, PreparedReport::Position position)
+PagePrimitive primitiveAt(const PreparedReport &report, PreparedReport::Position position)
 {
-    return report.pages.at(position.page).primitives.at(position.primitive);
+    return report.primitive(position.page, position.primitive);
 }
 
 QString sourcePath(const QString &relative)

@@ -32,7 +32,7 @@ QStringList pageTexts(const PreparedReport &report, int page);
 // Where the first text primitive holding exactly `text` is; page -1 when
 // there is none.
 PreparedReport::Position locate(const PreparedReport &report, const QString &text);
-const PagePrimitive &primitiveAt(const PreparedReport &report, PreparedReport::Position position);
+PagePrimitive primitiveAt(const PreparedReport &report, PreparedReport::Position position);
 
 QString sourcePath(const QString &relative);
 QByteArray readFile(const QString &path);

@@ -167,7 +167,7 @@ void TestReportEngine::stretchingTextGrowsItsBand()
 
     const PreparedReport prepared = prepare(report, {&rows});
 
-    const QList<PagePrimitive> &first = prepared.pages.at(0).primitives;   // Label, Long, Beside, Below, Aside, Foot
+    const QList<PagePrimitive> first = prepared.primitives(0);   // Label, Long, Beside, Below, Aside, Foot
     const double bandTop = 10.0;
     const double growth = first.at(1).rect.height() - 5.0;
     if (bandStretches) {
@@ -185,7 +185,7 @@ void TestReportEngine::stretchingTextGrowsItsBand()
     QCOMPARE(prepared.bands.at(0).height, 12.0 + growth);
     QCOMPARE(prepared.bands.at(0).objects.at(3).rect.top(), 6.0 + growth);
     // The next row starts under the grown band.
-    QCOMPARE(prepared.pages.at(0).primitives.at(6).rect.top(), bandTop + 12.0 + growth);
+    QCOMPARE(prepared.primitive(0, 6).rect.top(), bandTop + 12.0 + growth);
 }
 
 void TestReportEngine::textThatDoesNotGrowIsClippedToItsBox_data()
@@ -223,7 +223,7 @@ void TestReportEngine::textThatDoesNotGrowIsClippedToItsBox()
     QCOMPARE(prepared.pageCount(), 1);
     const QStringList overlaps = overlappingTexts(prepared);
     QVERIFY2(overlaps.isEmpty(), qPrintable(overlaps.join(QLatin1Char('\n'))));
-    const QList<PagePrimitive> &primitives = prepared.pages.at(0).primitives;
+    const QList<PagePrimitive> primitives = prepared.primitives(0);
     QCOMPARE(primitives.at(0).text, shown);
     QCOMPARE(primitives.at(0).rect.height(), 5.0);
     QVERIFY(surname.startsWith(primitives.at(1).text) && primitives.at(1).text.size() < surname.size());
@@ -266,7 +266,7 @@ void TestReportEngine::bandThatDoesNotFit()
     QList<int> pages;
     QStringList pieces;
     for (int page = 0; page < prepared.pageCount(); ++page) {
-        for (const PagePrimitive &primitive : prepared.pages.at(page).primitives) {
+        for (const PagePrimitive &primitive : prepared.primitives(page)) {
             if (primitive.object != 0 || primitive.band != 1)
                 continue;
             pages.append(page);
@@ -313,7 +313,7 @@ void TestReportEngine::checkBoxFollowsItsValue()
 
     const PreparedReport prepared = prepare(report, {&rows});
 
-    const PagePrimitive &box = prepared.pages.at(0).primitives.at(0);
+    const PagePrimitive box = prepared.primitive(0, 0);
     QCOMPARE(box.kind, PrimitiveKind::CheckBox);
     QCOMPARE(box.checked, checked);
     QCOMPARE(prepared.bands.at(0).objects.at(0).checked, checked);
@@ -399,7 +399,7 @@ void TestReportEngine::fieldValues()
 
     const PreparedReport prepared = prepare(templateOf(rowTemplate(text, format)), {&rows}, locale);
 
-    QCOMPARE(prepared.pages.at(0).primitives.at(0).text, printed);
+    QCOMPARE(prepared.primitive(0, 0).text, printed);
     QCOMPARE(prepared.bands.at(0).objects.at(0).text, printed);
 }
 

@@ -348,7 +348,7 @@ void TestReportExport::preparedReportSurvivesSaveAndLoad()
     PreparedReport report = m_report;
     report.setPrimitiveText(0, 0, QString::fromUtf8("Giacenze per zona — però \"quoted\"\n second line"));
     report.bands[1].height = 0.1 + 0.2;   // not a short decimal
-    report.pages[1].primitives[0].rect.setWidth(1.0 / 3.0);
+    report.pages[1].parts[0].offset.setX(1.0 / 3.0);
     const QString path = m_folder.filePath(QStringLiteral("stock.vmr"));
 
     PreparedReportFile::save(report, path);
@@ -358,9 +358,9 @@ void TestReportExport::preparedReportSurvivesSaveAndLoad()
     QCOMPARE(loaded.bands.size(), report.bands.size());
     QVERIFY(loaded == report);
     QVERIFY(loaded.bands.at(1).height == 0.1 + 0.2);   // to the last bit
-    QVERIFY(loaded.pages.at(1).primitives.at(0).rect.width() == 1.0 / 3.0);
+    QVERIFY(loaded.pages.at(1).parts.at(0).offset.x() == 1.0 / 3.0);
     QCOMPARE(PreparedReportFile::toJson(loaded), readFile(path));
-    QCOMPARE(loaded.bands.at(0).objects.at(0).text, report.pages.at(0).primitives.at(0).text);
+    QCOMPARE(loaded.bands.at(0).objects.at(0).text, report.primitive(0, 0).text);
 }
 
 void TestReportExport::loadRefusesOtherFiles_data()
@@ -375,12 +375,25 @@ void TestReportExport::loadRefusesOtherFiles_data()
     other.insert(QStringLiteral("format"), QStringLiteral("spreadsheet"));
     QJsonObject withoutBands = valid;
     withoutBands.remove(QStringLiteral("bands"));
+    // A page that refers to a band past the end of the band list.
+    QJsonObject danglingBand = valid;
+    QJsonArray pages = danglingBand.value(QStringLiteral("pages")).toArray();
+    QJsonObject firstPage = pages.at(0).toObject();
+    QJsonArray parts = firstPage.value(QStringLiteral("parts")).toArray();
+    QJsonArray firstPart = parts.at(0).toArray();
+    firstPart.replace(2, 999);
+    parts.replace(0, firstPart);
+    firstPage.insert(QStringLiteral("parts"), parts);
+    pages.replace(0, firstPage);
+    danglingBand.insert(QStringLiteral("pages"), pages);
 
     const QString unreadable = QStringLiteral("Il file non è un report preparato leggibile: ");
     QTest::newRow("not JSON") << QByteArray("%PDF-1.4") << unreadable + "il contenuto non è JSON valido.";
     QTest::newRow("another format") << QJsonDocument(other).toJson() << unreadable + "formato sconosciuto.";
-    QTest::newRow("a newer version") << QJsonDocument(newer).toJson() << unreadable + "versione 2 sconosciuta.";
+    QTest::newRow("a newer version") << QJsonDocument(newer).toJson() << unreadable + QStringLiteral("versione %1 sconosciuta.").arg(PreparedReportFile::currentVersion + 1);
     QTest::newRow("a part missing") << QJsonDocument(withoutBands).toJson() << unreadable + "manca \"bands\".";
+    QTest::newRow("a band that is not there") << QJsonDocument(danglingBand).toJson()
+                                              << unreadable + "una pagina mostra una banda che non c'è.";
 }
 
 void TestReportExport::loadRefusesOtherFiles()

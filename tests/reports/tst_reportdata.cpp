@@ -260,7 +260,7 @@ void TestReportData::longTextStretchesItsBandAndSplitsAcrossPages()
     QRectF noteOnPage2;
     QRectF groupOnPage2;
     for (int page = 0; page < 2; ++page) {
-        for (const PagePrimitive &p : report.pages.at(page).primitives) {
+        for (const PagePrimitive &p : report.primitives(page)) {
             if (p.text.startsWith(QLatin1String("Riga "))) {
                 printed[page] << p.text.split('\n', Qt::SkipEmptyParts);   // the first page's part ends with a line break
                 if (page == 1)
@@ -554,7 +554,7 @@ void TestReportData::emptyResultPreviewsTheTitleOnly()
     QVERIFY(courses.shown);
     QCOMPARE(courses.report.pageCount(), 1);
     QCOMPARE(courses.report.bands.size(), 1);
-    for (const PagePrimitive &p : courses.report.pages.first().primitives)
+    for (const PagePrimitive &p : courses.report.primitives(0))
         QVERIFY2(p.kind == PrimitiveKind::Text && p.text.isEmpty(), "something printed on the empty page");
 }
 

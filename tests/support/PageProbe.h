@@ -23,8 +23,9 @@ inline QStringList overlappingTexts(const PreparedReport &report)
     const auto quoted = [](const QString &text) { return QLatin1Char('"') + text.left(40) + QLatin1Char('"'); };
     QStringList found;
     for (int page = 0; page < report.pageCount(); ++page) {
+        const QList<PagePrimitive> primitives = report.primitives(page);
         QList<const PagePrimitive *> texts;
-        for (const PagePrimitive &primitive : report.pages.at(page).primitives) {
+        for (const PagePrimitive &primitive : primitives) {
             if (primitive.kind == PrimitiveKind::Text && !primitive.text.trimmed().isEmpty())
                 texts.append(&primitive);
         }

@@ -6,14 +6,19 @@ namespace {
 
 constexpr double tolerance = 1e-6;
 
+bool isText(const BandInstance::Item &item)
+{
+    return item.lineHeight > 0.0;
+}
+
 double textBottom(const BandInstance::Item &item)
 {
-    return item.primitive.rect.top() + item.lines.size() * item.lineHeight;
+    return item.rect.top() + item.lineCount * item.lineHeight;
 }
 
 bool straddles(const BandInstance::Item &item, double cut)
 {
-    const QRectF &rect = item.primitive.rect;
+    const QRectF &rect = item.rect;
     return rect.top() < cut - tolerance && rect.bottom() > cut + tolerance;
 }
 
@@ -23,33 +28,31 @@ double textCut(const BandInstance::Item &item, double cut)
 {
     if (cut >= textBottom(item) - tolerance || item.lineHeight <= 0.0)
         return cut;
-    const double top = item.primitive.rect.top();
+    const double top = item.rect.top();
     const double fittingLines = std::floor((cut - top) / item.lineHeight + tolerance);
     return top + fittingLines * item.lineHeight;
+}
+
+int linesAbove(const BandInstance::Item &item, double cut)
+{
+    return qBound(0, qRound((cut - item.rect.top()) / item.lineHeight), item.lineCount);
 }
 
 BandInstance::Item upperPart(const BandInstance::Item &item, double cut)
 {
     BandInstance::Item part = item;
-    QRectF &rect = part.primitive.rect;
-    rect.setBottom(cut);
-    if (item.lineHeight > 0.0) {
-        const int kept = qRound((cut - rect.top()) / item.lineHeight);
-        part.lines = item.lines.mid(0, qMin(kept, int(item.lines.size())));
-        part.primitive.text = part.lines.join(QString());
-    }
+    part.rect.setBottom(cut);
+    part.lineCount = linesAbove(item, cut);
     return part;
 }
 
 BandInstance::Item lowerPart(const BandInstance::Item &item, double cut)
 {
     BandInstance::Item part = item;
-    QRectF &rect = part.primitive.rect;
-    if (item.lineHeight > 0.0) {
-        const int kept = qRound((cut - rect.top()) / item.lineHeight);
-        part.lines = item.lines.mid(qMin(kept, int(item.lines.size())));
-        part.primitive.text = part.lines.join(QString());
-    }
+    QRectF &rect = part.rect;
+    const int kept = linesAbove(item, cut);
+    part.firstLine += kept;
+    part.lineCount -= kept;
     rect.setTop(cut);
     rect.translate(0.0, -cut);
     return part;
@@ -66,8 +69,7 @@ double BandInstance::cutPosition(double limit) const
         for (const Item &item : items) {
             if (!straddles(item, cut))
                 continue;
-            const bool isText = item.primitive.kind == PrimitiveKind::Text;
-            const double candidate = isText ? textCut(item, cut) : item.primitive.rect.top();
+            const double candidate = isText(item) ? textCut(item, cut) : item.rect.top();
             if (candidate < cut - tolerance) {
                 cut = candidate;
                 moved = true;
@@ -80,7 +82,7 @@ double BandInstance::cutPosition(double limit) const
 bool BandInstance::hasContentAbove(double cut) const
 {
     for (const Item &item : items) {
-        if (item.primitive.rect.top() < cut - tolerance)
+        if (item.rect.top() < cut - tolerance)
             return true;
     }
     return false;
@@ -95,20 +97,22 @@ std::pair<BandInstance, BandInstance> BandInstance::splitAt(double cut) const
     upper.height = cut;
     lower.height = qMax(0.0, height - cut);
     lower.startsNewPage = false;
+    upper.split = true;
+    lower.split = true;
     for (const Item &item : items) {
-        const QRectF &rect = item.primitive.rect;
+        const QRectF &rect = item.rect;
         if (rect.bottom() <= cut + tolerance) {
             upper.items.append(item);
         } else if (rect.top() >= cut - tolerance) {
             Item moved = item;
-            moved.primitive.rect.translate(0.0, -cut);
+            moved.rect.translate(0.0, -cut);
             lower.items.append(moved);
-        } else if (item.primitive.kind != PrimitiveKind::Text) {
+        } else if (!isText(item)) {
             upper.items.append(item);   // only a forced cut gets here; keep it whole
         } else {
             upper.items.append(upperPart(item, cut));
             const Item rest = lowerPart(item, cut);
-            if (!rest.lines.isEmpty())
+            if (rest.lineCount > 0)
                 lower.items.append(rest);
         }
     }

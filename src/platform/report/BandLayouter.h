@@ -23,8 +23,8 @@ public:
     Result layOut(const ReportBand &band, int bandIndex, double left) const;
 
 private:
-    BandInstance::Item layOutObject(const ReportObject &object, int bandIndex, int objectIndex, bool bandStretches) const;
-    static void keepLinesThatFit(BandInstance::Item &item);
+    BandInstance::Item layOutObject(const ReportObject &object, int objectIndex, bool bandStretches, PreparedBand &printed) const;
+    static void keepLinesThatFit(BandInstance::Item &item, QString &text, QList<int> &lineStarts);
     static void moveDownBelowGrown(const ReportBand &band, QList<BandInstance::Item> &items);
     static double stretchedHeight(const ReportBand &band, const QList<BandInstance::Item> &items);
 

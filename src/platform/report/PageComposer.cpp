@@ -48,17 +48,23 @@ int PageComposer::place(const BandInstance &band)
 
 QList<PreparedPage> PageComposer::pages()
 {
-    if (!m_pages.isEmpty())
-        m_pages.last().primitives.squeeze();
+    squeezeLastPage();
     return m_pages;
 }
 
-// A finished page gets no more primitives: its list gives back the room
-// it grew for.
+// A finished page gets no more parts: its lists give back the room they
+// grew for.
+void PageComposer::squeezeLastPage()
+{
+    if (m_pages.isEmpty())
+        return;
+    m_pages.last().parts.squeeze();
+    m_pages.last().pieces.squeeze();
+}
+
 void PageComposer::startPage()
 {
-    if (!m_pages.isEmpty())
-        m_pages.last().primitives.squeeze();
+    squeezeLastPage();
     m_pages.append(PreparedPage());
     m_y = m_area.top();
 }
@@ -77,10 +83,12 @@ void PageComposer::put(const BandInstance &band)
 {
     const QPointF origin(m_area.left() + band.left, m_y);
     PreparedPage &page = m_pages.last();
-    for (const BandInstance::Item &item : band.items) {
-        PagePrimitive primitive = item.primitive;
-        primitive.rect.translate(origin);
-        page.primitives.append(primitive);
-    }
     m_y += band.height;
+    if (!band.split) {
+        page.parts.append({origin, band.band});
+        return;
+    }
+    page.parts.append({origin, band.band, int(page.pieces.size()), int(band.items.size())});
+    for (const BandInstance::Item &item : band.items)
+        page.pieces.append({item.rect.translated(origin), item.object, item.firstLine, item.lineCount});
 }

@@ -9,7 +9,8 @@
 // Puts bands on pages from the top down. A band that does not fit goes to
 // the next page; one that may split leaves what fits and continues on the
 // next page. A band taller than a whole page is split even if it may not,
-// so that nothing is lost.
+// so that nothing is lost. A page refers to the bands it shows; only the
+// parts of a cut band are held as pieces of their own.
 class PageComposer
 {
 public:
@@ -23,6 +24,7 @@ public:
 
 private:
     void startPage();
+    void squeezeLastPage();
     bool pageIsEmpty() const;
     double roomLeft() const;
     void put(const BandInstance &band);

@@ -22,34 +22,39 @@ QPen penOfWidth(double widthMm)
     return pen;
 }
 
-// A text taller than its box (a box lower than one line, a text edited in
-// the preview) shows only what lies inside the box.
-void drawText(QPainter &painter, const PagePrimitive &text)
+// Draws the lines the text was broken into while preparing. A text taller
+// than its box (a box lower than one line, a text edited in the preview)
+// shows only what lies inside the box.
+void drawText(QPainter &painter, const PreparedReport &report, const PreparedReport::PageItem &item)
 {
-    painter.setPen(Qt::black);
-    const TextBlock block(text.text, text.font, text.rect.width(), text.alignment);
-    const bool runsOver = block.heightMm() > text.rect.height() + 1e-6;
-    if (runsOver) {
-        painter.save();
-        painter.setClipRect(toUnits(text.rect), Qt::IntersectClip);
-    }
-    block.draw(painter, text.rect.topLeft());
+    const PreparedObject &text = report.objectOf(item);
+    const PreparedBand &band = report.bands.at(item.band);
+    const double lineHeight = TextBlock::lineHeightMm(text.font);
+    const bool runsOver = item.lineCount * lineHeight > item.rect.height() + 1e-6;
+    painter.save();
     if (runsOver)
-        painter.restore();
+        painter.setClipRect(toUnits(item.rect), Qt::IntersectClip);
+    painter.setPen(Qt::black);
+    painter.setFont(text.font.toReferenceFont());
+    for (int line = 0; line < item.lineCount; ++line) {
+        const QRectF box(item.rect.left(), item.rect.top() + line * lineHeight, item.rect.width(), lineHeight);
+        TextBlock::drawLine(painter, band.linesOf(item.object, item.firstLine + line, 1), box, text.alignment);
+    }
+    painter.restore();
 }
 
-void drawLine(QPainter &painter, const PagePrimitive &line)
+void drawLine(QPainter &painter, const PreparedObject &line, const QRectF &rect)
 {
     painter.setPen(penOfWidth(line.lineWidth));
-    const QRectF rect = toUnits(line.rect);
-    painter.drawLine(rect.topLeft(), rect.bottomRight());
+    const QRectF units = toUnits(rect);
+    painter.drawLine(units.topLeft(), units.bottomRight());
 }
 
 // A square box as tall as the object (or as wide, if narrower), centred in
 // it; a cross from corner to corner when checked.
-void drawCheckBox(QPainter &painter, const PagePrimitive &box)
+void drawCheckBox(QPainter &painter, const PreparedObject &box, const QRectF &boxRect)
 {
-    const QRectF rect = toUnits(box.rect);
+    const QRectF rect = toUnits(boxRect);
     const double side = qMin(rect.width(), rect.height());
     QRectF square(0, 0, side, side);
     square.moveCenter(rect.center());
@@ -67,19 +72,20 @@ void drawCheckBox(QPainter &painter, const PagePrimitive &box)
 
 } // namespace
 
-void PagePainter::paint(QPainter &painter, const PreparedPage &page, const PageSetup &setup, double dotsPerMm)
+void PagePainter::paint(QPainter &painter, const PreparedReport &report, int pageIndex, double dotsPerMm)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     const double scale = dotsPerMm / ReportUnits::unitsPerMm;
     painter.scale(scale, scale);
-    painter.fillRect(toUnits(QRectF(QPointF(0, 0), setup.size)), Qt::white);
-    for (const PagePrimitive &primitive : page.primitives) {
-        switch (primitive.kind) {
-        case PrimitiveKind::Text: drawText(painter, primitive); break;
-        case PrimitiveKind::Line: drawLine(painter, primitive); break;
-        case PrimitiveKind::CheckBox: drawCheckBox(painter, primitive); break;
+    painter.fillRect(toUnits(QRectF(QPointF(0, 0), report.page.size)), Qt::white);
+    for (const PreparedReport::PageItem &item : report.itemsOn(pageIndex)) {
+        const PreparedObject &object = report.objectOf(item);
+        switch (object.kind) {
+        case ObjectKind::Text: drawText(painter, report, item); break;
+        case ObjectKind::Line: drawLine(painter, object, item.rect); break;
+        case ObjectKind::CheckBox: drawCheckBox(painter, object, item.rect); break;
         }
     }
     painter.restore();
@@ -95,7 +101,7 @@ QImage PagePainter::render(const PreparedReport &report, int pageIndex, double d
     image.setDotsPerMeterX(dotsPerMeter);
     image.setDotsPerMeterY(dotsPerMeter);
     QPainter painter(&image);
-    paint(painter, report.pages.at(pageIndex), report.page, dotsPerMm);
+    paint(painter, report, pageIndex, dotsPerMm);
     painter.end();
     return image;
 }

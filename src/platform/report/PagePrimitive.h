@@ -10,9 +10,9 @@
 enum class PrimitiveKind : std::uint8_t { Text, Line, CheckBox };
 
 // One thing drawn on a prepared page, positioned in millimetres from the
-// page's top left corner. A text that a page break split appears as one
-// primitive per page, each holding its own lines. A report holds one per
-// printed object: the members are ordered so that none leaves padding.
+// page's top left corner, made when asked from the band object it shows.
+// A text that a page break split gives one primitive per page, each with
+// the lines that fall on its page.
 struct PagePrimitive
 {
     QRectF rect;

@@ -38,7 +38,7 @@ void PdfExporter::write(const PreparedReport &report, const QString &fileName, c
         for (int page = 0; page < report.pageCount(); ++page) {
             if (page > 0)
                 writer.newPage();
-            PagePainter::paint(painter, report.pages.at(page), report.page, dotsPerMm);
+            PagePainter::paint(painter, report, page, dotsPerMm);
             tellProgress(progress, page + 1, report.pageCount());
         }
         painter.end();

@@ -1,12 +1,37 @@
 #pragma once
 
-#include "platform/report/PagePrimitive.h"
-
 #include <QList>
+#include <QPointF>
+#include <QRectF>
 
+// What a page shows: the bands placed on it, by reference to the report's
+// band list. A band that lies whole on the page is one part; a band that a
+// page break cut gives a part with pieces of its own, each an object or
+// the lines of a text that fall on this page.
 struct PreparedPage
 {
-    QList<PagePrimitive> primitives;
+    struct Piece
+    {
+        QRectF rect;          // millimetres from the page's top left corner
+        int object = 0;       // index in its band
+        int firstLine = 0;    // text: the lines shown
+        int lineCount = 0;
+
+        bool operator==(const Piece &other) const = default;
+    };
+
+    struct Part
+    {
+        QPointF offset;        // millimetres: places the band's objects on the page
+        int band = 0;
+        int firstPiece = -1;   // -1: every object of the band, whole
+        int pieceCount = 0;
+
+        bool operator==(const Part &other) const = default;
+    };
+
+    QList<Part> parts;
+    QList<Piece> pieces;
 
     bool operator==(const PreparedPage &other) const = default;
 };

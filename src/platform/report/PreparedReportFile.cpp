@@ -25,16 +25,6 @@ QJsonValue required(const QJsonObject &object, const QString &key)
     return value;
 }
 
-QString kindName(PrimitiveKind kind)
-{
-    switch (kind) {
-    case PrimitiveKind::Line: return QStringLiteral("line");
-    case PrimitiveKind::CheckBox: return QStringLiteral("check");
-    case PrimitiveKind::Text: break;
-    }
-    return QStringLiteral("text");
-}
-
 QString kindName(ObjectKind kind)
 {
     switch (kind) {
@@ -45,16 +35,15 @@ QString kindName(ObjectKind kind)
     return QStringLiteral("text");
 }
 
-template <typename Kind>
-Kind kindFrom(const QJsonValue &value)
+ObjectKind kindFrom(const QJsonValue &value)
 {
     const QString name = value.toString();
     if (name == QLatin1String("line"))
-        return Kind::Line;
+        return ObjectKind::Line;
     if (name == QLatin1String("check"))
-        return Kind::CheckBox;
+        return ObjectKind::CheckBox;
     if (name == QLatin1String("text"))
-        return Kind::Text;
+        return ObjectKind::Text;
     failBadFile(QStringLiteral("tipo \"%1\" sconosciuto").arg(name));
 }
 
@@ -90,33 +79,59 @@ ReportFont fontFrom(const QJsonValue &value)
     return font;
 }
 
-QJsonObject primitiveToJson(const PagePrimitive &primitive)
+QJsonArray numbersToJson(const QList<int> &numbers)
 {
-    return {{QStringLiteral("kind"), kindName(primitive.kind)},
-            {QStringLiteral("rect"), rectToJson(primitive.rect)},
-            {QStringLiteral("text"), primitive.text},
-            {QStringLiteral("font"), fontToJson(primitive.font)},
-            {QStringLiteral("align"), alignmentName(primitive.alignment)},
-            {QStringLiteral("checked"), primitive.checked},
-            {QStringLiteral("lineWidth"), primitive.lineWidth},
-            {QStringLiteral("band"), primitive.band},
-            {QStringLiteral("object"), primitive.object}};
+    QJsonArray array;
+    for (int number : numbers)
+        array.append(number);
+    return array;
 }
 
-PagePrimitive primitiveFrom(const QJsonValue &value)
+QList<int> numbersFrom(const QJsonValue &value)
+{
+    QList<int> numbers;
+    for (const QJsonValue &number : value.toArray())
+        numbers.append(number.toInt());
+    return numbers;
+}
+
+// A part as [x, y, band, first piece, piece count], a piece as
+// [x, y, width, height, object, first line, line count].
+QJsonObject pageToJson(const PreparedPage &page)
+{
+    QJsonArray parts;
+    for (const PreparedPage::Part &part : page.parts)
+        parts.append(QJsonArray{part.offset.x(), part.offset.y(), part.band, part.firstPiece, part.pieceCount});
+    QJsonArray pieces;
+    for (const PreparedPage::Piece &piece : page.pieces) {
+        const QRectF &rect = piece.rect;
+        pieces.append(QJsonArray{rect.x(), rect.y(), rect.width(), rect.height(), piece.object, piece.firstLine, piece.lineCount});
+    }
+    return {{QStringLiteral("parts"), parts}, {QStringLiteral("pieces"), pieces}};
+}
+
+QJsonArray numbersOf(const QJsonValue &value, int count)
+{
+    const QJsonArray numbers = value.toArray();
+    if (numbers.size() != count)
+        failBadFile(QStringLiteral("una parte di pagina richiede %1 numeri").arg(count));
+    return numbers;
+}
+
+PreparedPage pageFrom(const QJsonValue &value)
 {
     const QJsonObject object = value.toObject();
-    PagePrimitive primitive;
-    primitive.kind = kindFrom<PrimitiveKind>(required(object, QStringLiteral("kind")));
-    primitive.rect = rectFrom(required(object, QStringLiteral("rect")));
-    primitive.text = required(object, QStringLiteral("text")).toString();
-    primitive.font = fontFrom(required(object, QStringLiteral("font")));
-    primitive.alignment = alignmentFromName(required(object, QStringLiteral("align")).toString());
-    primitive.checked = required(object, QStringLiteral("checked")).toBool();
-    primitive.lineWidth = required(object, QStringLiteral("lineWidth")).toDouble();
-    primitive.band = required(object, QStringLiteral("band")).toInt();
-    primitive.object = required(object, QStringLiteral("object")).toInt();
-    return primitive;
+    PreparedPage page;
+    for (const QJsonValue &partValue : required(object, QStringLiteral("parts")).toArray()) {
+        const QJsonArray n = numbersOf(partValue, 5);
+        page.parts.append({QPointF(n.at(0).toDouble(), n.at(1).toDouble()), n.at(2).toInt(), n.at(3).toInt(), n.at(4).toInt()});
+    }
+    for (const QJsonValue &pieceValue : required(object, QStringLiteral("pieces")).toArray()) {
+        const QJsonArray n = numbersOf(pieceValue, 7);
+        page.pieces.append({QRectF(n.at(0).toDouble(), n.at(1).toDouble(), n.at(2).toDouble(), n.at(3).toDouble()),
+                            n.at(4).toInt(), n.at(5).toInt(), n.at(6).toInt()});
+    }
+    return page;
 }
 
 QJsonObject objectToJson(const PreparedObject &printed)
@@ -127,7 +142,9 @@ QJsonObject objectToJson(const PreparedObject &printed)
             {QStringLiteral("text"), printed.text},
             {QStringLiteral("checked"), printed.checked},
             {QStringLiteral("font"), fontToJson(printed.font)},
-            {QStringLiteral("align"), alignmentName(printed.alignment)}};
+            {QStringLiteral("align"), alignmentName(printed.alignment)},
+            {QStringLiteral("lineWidth"), printed.lineWidth},
+            {QStringLiteral("lines"), printed.lines}};
 }
 
 PreparedObject objectFrom(const QJsonValue &value)
@@ -135,13 +152,34 @@ PreparedObject objectFrom(const QJsonValue &value)
     const QJsonObject object = value.toObject();
     PreparedObject printed;
     printed.name = required(object, QStringLiteral("name")).toString();
-    printed.kind = kindFrom<ObjectKind>(required(object, QStringLiteral("kind")));
+    printed.kind = kindFrom(required(object, QStringLiteral("kind")));
     printed.rect = rectFrom(required(object, QStringLiteral("rect")));
     printed.text = required(object, QStringLiteral("text")).toString();
     printed.checked = required(object, QStringLiteral("checked")).toBool();
     printed.font = fontFrom(required(object, QStringLiteral("font")));
     printed.alignment = alignmentFromName(required(object, QStringLiteral("align")).toString());
+    printed.lineWidth = required(object, QStringLiteral("lineWidth")).toDouble();
+    printed.lines = required(object, QStringLiteral("lines")).toInt();
     return printed;
+}
+
+// The lines of each text lie in the band's list and inside its text.
+void checkLines(const PreparedBand &band)
+{
+    for (const PreparedObject &object : band.objects) {
+        if (object.lines < 0)
+            continue;
+        const int count = object.lines < band.lineStarts.size() ? band.lineStarts.at(object.lines) : 0;
+        if (count < 2 || object.lines + count > band.lineStarts.size())
+            failBadFile(QStringLiteral("righe di un testo fuori elenco"));
+        int previous = 0;
+        for (int line = 1; line < count; ++line) {
+            const int start = band.lineStarts.at(object.lines + line);
+            if (start < previous || start > object.text.size())
+                failBadFile(QStringLiteral("righe di un testo fuori testo"));
+            previous = start;
+        }
+    }
 }
 
 QJsonObject bandToJson(const PreparedBand &band)
@@ -157,7 +195,8 @@ QJsonObject bandToJson(const PreparedBand &band)
             {QStringLiteral("outline"), band.outline},
             {QStringLiteral("left"), band.left},
             {QStringLiteral("height"), band.height},
-            {QStringLiteral("objects"), objects}};
+            {QStringLiteral("objects"), objects},
+            {QStringLiteral("lineStarts"), numbersToJson(band.lineStarts)}};
 }
 
 PreparedBand bandFrom(const QJsonValue &value)
@@ -177,7 +216,30 @@ PreparedBand bandFrom(const QJsonValue &value)
     band.height = required(object, QStringLiteral("height")).toDouble();
     for (const QJsonValue &printed : required(object, QStringLiteral("objects")).toArray())
         band.objects.append(objectFrom(printed));
+    band.lineStarts = numbersFrom(required(object, QStringLiteral("lineStarts")));
+    checkLines(band);
     return band;
+}
+
+// Every part shows a band of the list, every piece an object of its band
+// and lines of its text.
+void checkReferences(const PreparedPage &page, const QList<PreparedBand> &bands)
+{
+    for (const PreparedPage::Part &part : page.parts) {
+        if (part.band < 0 || part.band >= bands.size())
+            failBadFile(QStringLiteral("una pagina mostra una banda che non c'è"));
+        if (part.firstPiece < 0)
+            continue;
+        if (part.pieceCount < 0 || part.firstPiece + part.pieceCount > page.pieces.size())
+            failBadFile(QStringLiteral("una pagina mostra parti che non ci sono"));
+        const PreparedBand &band = bands.at(part.band);
+        for (int index = part.firstPiece; index < part.firstPiece + part.pieceCount; ++index) {
+            const PreparedPage::Piece &piece = page.pieces.at(index);
+            if (piece.object < 0 || piece.object >= band.objects.size() || piece.firstLine < 0 || piece.lineCount < 0
+                || piece.firstLine + piece.lineCount > band.lineCount(piece.object))
+                failBadFile(QStringLiteral("una pagina mostra un oggetto che non c'è"));
+        }
+    }
 }
 
 } // namespace
@@ -201,12 +263,8 @@ PreparedReport PreparedReportFile::load(const QString &fileName)
 QByteArray PreparedReportFile::toJson(const PreparedReport &report)
 {
     QJsonArray pages;
-    for (const PreparedPage &page : report.pages) {
-        QJsonArray primitives;
-        for (const PagePrimitive &primitive : page.primitives)
-            primitives.append(primitiveToJson(primitive));
-        pages.append(primitives);
-    }
+    for (const PreparedPage &page : report.pages)
+        pages.append(pageToJson(page));
     QJsonArray bands;
     for (const PreparedBand &band : report.bands)
         bands.append(bandToJson(band));
@@ -244,13 +302,11 @@ PreparedReport PreparedReportFile::fromJson(const QByteArray &json)
     if (margins.size() != 4)
         failBadFile(QStringLiteral("i margini richiedono quattro numeri"));
     report.page.margins = QMarginsF(margins.at(0).toDouble(), margins.at(1).toDouble(), margins.at(2).toDouble(), margins.at(3).toDouble());
-    for (const QJsonValue &pageValue : required(root, QStringLiteral("pages")).toArray()) {
-        PreparedPage prepared;
-        for (const QJsonValue &primitive : pageValue.toArray())
-            prepared.primitives.append(primitiveFrom(primitive));
-        report.pages.append(prepared);
-    }
     for (const QJsonValue &band : required(root, QStringLiteral("bands")).toArray())
         report.bands.append(bandFrom(band));
+    for (const QJsonValue &pageValue : required(root, QStringLiteral("pages")).toArray()) {
+        report.pages.append(pageFrom(pageValue));
+        checkReferences(report.pages.last(), report.bands);
+    }
     return report;
 }

@@ -11,7 +11,7 @@
 class PreparedReportFile
 {
 public:
-    static constexpr int currentVersion = 1;
+    static constexpr int currentVersion = 2;
 
     static void save(const PreparedReport &report, const QString &fileName);
     static PreparedReport load(const QString &fileName);

@@ -45,9 +45,9 @@ int ReportPageView::textAt(const QPoint &position) const
     if (!m_report || m_page < 0 || m_page >= m_report->pageCount())
         return -1;
     const QPointF mm = QPointF(position) / dotsPerMm();
-    const QList<PagePrimitive> &primitives = m_report->pages.at(m_page).primitives;
-    for (int index = 0; index < primitives.size(); ++index) {
-        if (primitives.at(index).kind == PrimitiveKind::Text && primitives.at(index).rect.contains(mm))
+    const QList<PreparedReport::PageItem> items = m_report->itemsOn(m_page);
+    for (int index = 0; index < items.size(); ++index) {
+        if (m_report->objectOf(items.at(index)).kind == ObjectKind::Text && items.at(index).rect.contains(mm))
             return index;
     }
     return -1;
@@ -56,9 +56,9 @@ int ReportPageView::textAt(const QPoint &position) const
 QRect ReportPageView::primitiveRect(int primitiveIndex) const
 {
     if (!m_report || m_page < 0 || m_page >= m_report->pageCount()
-        || primitiveIndex < 0 || primitiveIndex >= m_report->pages.at(m_page).primitives.size())
+        || primitiveIndex < 0 || primitiveIndex >= m_report->primitiveCount(m_page))
         return QRect();
-    const QRectF mm = m_report->pages.at(m_page).primitives.at(primitiveIndex).rect;
+    const QRectF mm = m_report->itemsOn(m_page).at(primitiveIndex).rect;
     const double scale = dotsPerMm();
     return QRectF(mm.topLeft() * scale, mm.size() * scale).toAlignedRect();
 }
@@ -69,7 +69,7 @@ void ReportPageView::paintEvent(QPaintEvent *)
     painter.fillRect(rect(), Qt::white);
     if (!m_report || m_page < 0 || m_page >= m_report->pageCount())
         return;
-    PagePainter::paint(painter, m_report->pages.at(m_page), m_report->page, dotsPerMm());
+    PagePainter::paint(painter, *m_report, m_page, dotsPerMm());
     if (m_highlight >= 0) {
         QColor marker(Qt::yellow);
         marker.setAlpha(110);

@@ -398,7 +398,7 @@ void ReportPreviewDialog::printTo(QPrinter &printer)
     for (int page = 0; page < pageCount(); ++page) {
         if (page > 0)
             printer.newPage();
-        PagePainter::paint(painter, m_report.pages.at(page), m_report.page, dotsPerMm);
+        PagePainter::paint(painter, m_report, page, dotsPerMm);
     }
     painter.end();
 }
@@ -466,10 +466,13 @@ void ReportPreviewDialog::editHighlightedText()
 void ReportPreviewDialog::editText(int primitiveIndex)
 {
     guarded([&] {
-        const QList<PagePrimitive> &primitives = m_report.pages.value(m_currentPage).primitives;
-        if (primitiveIndex < 0 || primitiveIndex >= primitives.size() || primitives.at(primitiveIndex).kind != PrimitiveKind::Text)
+        if (m_currentPage < 0 || m_currentPage >= m_report.pageCount() || primitiveIndex < 0
+            || primitiveIndex >= m_report.primitiveCount(m_currentPage))
             return;
-        const std::optional<QString> text = askText(QStringLiteral("Modifica"), QStringLiteral("Testo:"), primitives.at(primitiveIndex).text);
+        const PagePrimitive shown = m_report.primitive(m_currentPage, primitiveIndex);
+        if (shown.kind != PrimitiveKind::Text)
+            return;
+        const std::optional<QString> text = askText(QStringLiteral("Modifica"), QStringLiteral("Testo:"), shown.text);
         if (!text)
             return;
         m_report.setPrimitiveText(m_currentPage, primitiveIndex, *text);

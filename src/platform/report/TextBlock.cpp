@@ -2,6 +2,8 @@
 
 #include "platform/report/ReportUnits.h"
 
+#include <QHash>
+#include <QMutex>
 #include <QPainter>
 #include <QTextLayout>
 #include <QTextOption>
@@ -18,47 +20,67 @@ Qt::Alignment qtAlignment(TextAlignment alignment)
     return Qt::AlignLeft;
 }
 
+double measuredLineHeightUnits(const ReportFont &font)
+{
+    QTextLayout layout(QStringLiteral("X"), font.toReferenceFont());
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (line.isValid())
+        line.setLineWidth(1e6);
+    const double height = line.isValid() ? line.height() : 0.0;
+    layout.endLayout();
+    return height;
+}
+
 } // namespace
 
 TextBlock::TextBlock(const QString &text, const ReportFont &font, double widthMm, TextAlignment alignment)
-    : m_text(normalized(text))
+    : m_lineHeightMm(lineHeightMm(font))
 {
-    QString layoutText = m_text;
+    QString layoutText = normalized(text);
     layoutText.replace(QLatin1Char('\n'), QChar::LineSeparator);
-    m_layout = std::make_unique<QTextLayout>(layoutText, font.toReferenceFont());
+    QTextLayout layout(layoutText, font.toReferenceFont());
     QTextOption option(qtAlignment(alignment));
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    m_layout->setTextOption(option);
-    m_layout->setCacheEnabled(true);
+    layout.setTextOption(option);
 
     const double widthUnits = ReportUnits::toUnits(widthMm);
-    m_layout->beginLayout();
-    double y = 0.0;
-    for (QTextLine line = m_layout->createLine(); line.isValid(); line = m_layout->createLine()) {
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(widthUnits);
-        if (m_lineHeightUnits == 0.0)
-            m_lineHeightUnits = line.height();
-        line.setPosition(QPointF(0.0, y));
-        y += m_lineHeightUnits;
-        m_lines.append(m_text.mid(line.textStart(), line.textLength()));
+        m_lineStarts.append(line.textStart());
     }
-    m_layout->endLayout();
+    layout.endLayout();
 }
 
-TextBlock::~TextBlock() = default;
-
-double TextBlock::lineHeightMm() const
+// Reports use a handful of fonts: each is measured once.
+double TextBlock::lineHeightMm(const ReportFont &font)
 {
-    return ReportUnits::toMm(m_lineHeightUnits);
+    static QMutex mutex;
+    static QHash<QString, double> heights;
+    const QString key = QStringLiteral("%1|%2|%3|%4").arg(font.family).arg(font.pointSize).arg(font.bold).arg(font.italic);
+    QMutexLocker locker(&mutex);
+    auto found = heights.constFind(key);
+    if (found == heights.constEnd())
+        found = heights.insert(key, ReportUnits::toMm(measuredLineHeightUnits(font)));
+    return *found;
 }
 
-void TextBlock::draw(QPainter &painter, const QPointF &topLeftMm) const
+void TextBlock::drawLine(QPainter &painter, QStringView line, const QRectF &lineBoxMm, TextAlignment alignment)
 {
-    m_layout->draw(&painter, QPointF(ReportUnits::toUnits(topLeftMm.x()), ReportUnits::toUnits(topLeftMm.y())));
+    if (line.endsWith(QLatin1Char('\n')))
+        line.chop(1);
+    if (line.isEmpty())
+        return;
+    const QRectF box(ReportUnits::toUnits(lineBoxMm.x()), ReportUnits::toUnits(lineBoxMm.y()),
+                     ReportUnits::toUnits(lineBoxMm.width()), ReportUnits::toUnits(lineBoxMm.height()));
+    painter.drawText(box, int(qtAlignment(alignment) | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip), line.toString());
 }
 
 QString TextBlock::normalized(const QString &text)
 {
+    if (!text.contains(QLatin1Char('\r')))
+        return text;   // shares the value's own string
     QString result = text;
     result.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     result.replace(QLatin1Char('\r'), QLatin1Char('\n'));

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -51,6 +52,13 @@ inline long currentKilobytes()
             return line.mid(6).trimmed().split(' ').value(0).toLong();
     }
     return 0;
+}
+
+// The bytes the heap holds in live blocks now: unlike the resident size it
+// falls when memory is freed, so it shows what a structure keeps alive.
+inline double heapKilobytes()
+{
+    return double(mallinfo2().uordblks) / 1024.0;
 }
 
 // A recursive SQLite row source "n(i)", 0 to count - 1, for set-based fills.

@@ -102,6 +102,7 @@ int main(int argc, char **argv)
 
         TADOQuery *query = FormStampe->ADOQryPersoneMansioniConoscenze;
         const long beforeRows = bench::currentKilobytes();
+        const double heapBeforeRows = bench::heapKilobytes();
         timer.restart();
         query->setParameter(0, QString::fromLatin1(TFormStampe::AllValues));
         query->open();
@@ -110,12 +111,14 @@ int main(int argc, char **argv)
         printf("query:   %d rows in %.2f s, %.0f rows/s\n", rows, readTime, rows / readTime);
 
         const long withRows = bench::currentKilobytes();
+        const double heapWithRows = bench::heapKilobytes();
 
         FormStampe->frxDBStampe->setDataSource(FormStampe->DSPersoneMansioniConoscenze);
         timer.restart();
         const PreparedReport report = FormStampe->prepareReport(FormStampe->frxRptPersoneMansioniConoscenze);
         const double prepareTime = seconds(timer);
         const long withReport = bench::currentKilobytes();
+        const double heapWithReport = bench::heapKilobytes();
         const int pages = report.pageCount();
         printf("prepare: %d rows, %d pages in %.2f s, %.0f rows/s, %.0f pages/s\n", rows, pages, prepareTime,
                rows / prepareTime, pages / prepareTime);
@@ -126,12 +129,19 @@ int main(int argc, char **argv)
         printf("pdf:     %d pages, %.1f MB in %.2f s, %.0f rows/s, %.0f pages/s\n", pages,
                QFileInfo(pdf).size() / 1e6, exportTime, rows / exportTime, pages / exportTime);
         query->close();
+        // With the rows gone the report keeps alive the values it shares
+        // with them.
+        const double heapReportAlone = bench::heapKilobytes();
         bench::printRatio("report prepared", prepareTime * 1000, "its rows read", readTime * 1000, 2.0);
         const double reportPerRow = double(withReport - withRows) / rows;
-        printf("memory per row: rows read %.2f KB, prepared report %.2f KB (goal <= %.2f KB: %s); "
+        printf("memory per row: rows read %.2f KB, prepared report %.2f KB (goal <= %.3f KB: %s); "
                "peak (ru_maxrss) %.1f MB\n",
                double(withRows - beforeRows) / rows, reportPerRow, ReportGoalKbPerRow,
                reportPerRow <= ReportGoalKbPerRow ? "met" : "MISSED", bench::peakKilobytes() / 1024.0);
+        printf("heap per row: rows read %.2f KB, prepared report %.2f KB, prepared report once the rows are "
+               "released %.2f KB\n",
+               (heapWithRows - heapBeforeRows) / rows, (heapWithReport - heapWithRows) / rows,
+               (heapReportAlone - heapBeforeRows) / rows);
     } catch (const std::exception &error) {
         fprintf(stderr, "failed: %s\n", error.what());
         return 1;

@@ -2,6 +2,7 @@
 #include "support/PageProbe.h"
 
 #include "platform/report/ReportEngine.h"
+#include "platform/report/PlainTextExporter.h"
 #include "platform/report/ReportError.h"
 #include "platform/report/TextBlock.h"
 
@@ -49,6 +50,32 @@ QStringList rowTemplate(const QString &text, const QString &format = QString())
     return lines;
 }
 
+// A title that leaves 77 mm of the first page, then a row with one
+// stretching text.
+ReportTemplate tallTitleAndLongText(bool maySplit)
+{
+    return templateOf({
+        "band title Title", "  height = 200",
+        "  text Memo1", "    rect = 0 0 190 8", "    text = Title",
+        "band masterdata Rows", "  dataset = r", "  height = 6", "  stretch = yes", maySplit ? "  split = yes" : "  split = no",
+        "  text Long", "    rect = 0 1 190 5", "    stretch = yes", "    text = [r.\"long\"]",
+    });
+}
+
+// Where the pieces of the row's text lie, page by page.
+QList<PreparedReport::Position> piecesOfLongText(const PreparedReport &report)
+{
+    QList<PreparedReport::Position> pieces;
+    for (int page = 0; page < report.pageCount(); ++page) {
+        const QList<PagePrimitive> primitives = report.primitives(page);
+        for (int index = 0; index < primitives.size(); ++index) {
+            if (primitives.at(index).band == 1 && primitives.at(index).object == 0)
+                pieces.append({page, index});
+        }
+    }
+    return pieces;
+}
+
 QString numberedLines(int count)
 {
     QStringList lines;
@@ -73,12 +100,14 @@ private slots:
     void textThatDoesNotGrowIsClippedToItsBox();
     void bandThatDoesNotFit_data();
     void bandThatDoesNotFit();
+    void editingAPieceOfASplitText();
     void checkBoxFollowsItsValue_data();
     void checkBoxFollowsItsValue();
     void subreportInAFooterListsTheDetailOfItsGroup();
     void subreportInAMasterBandListsTheDetailOfEachRow();
     void fieldValues_data();
     void fieldValues();
+    void repeatedValuesShareOneString();
     void unknownNamesFail_data();
     void unknownNamesFail();
     void arialResolvesToAnInstalledFamily();
@@ -251,12 +280,7 @@ void TestReportEngine::bandThatDoesNotFit()
     QFETCH(bool, maySplit);
     QFETCH(int, lineCount);
     QFETCH(QList<int>, piecePages);
-    const ReportTemplate report = templateOf({
-        "band title Title", "  height = 200",
-        "  text Memo1", "    rect = 0 0 190 8", "    text = Title",
-        "band masterdata Rows", "  dataset = r", "  height = 6", "  stretch = yes", maySplit ? "  split = yes" : "  split = no",
-        "  text Long", "    rect = 0 1 190 5", "    stretch = yes", "    text = [r.\"long\"]",
-    });
+    const ReportTemplate report = tallTitleAndLongText(maySplit);
     const QString longText = numberedLines(lineCount);
     MemoryDataset rows(QStringLiteral("r"), {"long"}, {{longText}});
 
@@ -284,6 +308,37 @@ void TestReportEngine::bandThatDoesNotFit()
         QVERIFY2(piece.endsWith(QLatin1Char('\n')), "a piece ends inside a line");
     QCOMPARE(prepared.bands.at(1).objects.at(0).text, longText);   // the band list keeps the whole text once
     QCOMPARE(prepared.bands.at(1).page, piecePages.first());
+}
+
+// Each page shows its own lines of a split text: editing them on one page
+// leaves the other page's lines as they were, and the band list (the text
+// outputs) gets the whole text with the edit.
+void TestReportEngine::editingAPieceOfASplitText()
+{
+    const QString longText = numberedLines(30);
+    MemoryDataset rows(QStringLiteral("r"), {"long"}, {{longText}});
+    PreparedReport prepared = prepare(tallTitleAndLongText(true), {&rows});
+    const QList<PreparedReport::Position> pieces = piecesOfLongText(prepared);
+    QCOMPARE(pieces.size(), 2);
+    const auto textAt = [&](PreparedReport::Position at) { return prepared.primitive(at.page, at.primitive).text; };
+    const QString first = textAt(pieces.at(0));
+    const QString second = textAt(pieces.at(1));
+
+    const QString edited = QStringLiteral("Edited first page\nover two lines\n");
+    prepared.setPrimitiveText(pieces.at(0).page, pieces.at(0).primitive, edited);
+    QCOMPARE(textAt(pieces.at(0)), edited);
+    QCOMPARE(textAt(pieces.at(1)), second);
+    QCOMPARE(prepared.bands.at(1).objects.at(0).text, edited + second);
+
+    prepared.setPrimitiveText(pieces.at(1).page, pieces.at(1).primitive, QStringLiteral("Last page"));
+    QCOMPARE(textAt(pieces.at(0)), edited);
+    QCOMPARE(textAt(pieces.at(1)), QStringLiteral("Last page"));
+    QCOMPARE(prepared.bands.at(1).objects.at(0).text, edited + QStringLiteral("Last page"));
+    QVERIFY(PlainTextExporter::lines(prepared).join('\n').contains(QStringLiteral("over two lines")));
+    PreparedReport::Position found;
+    QVERIFY(prepared.findText(QStringLiteral("last PAGE"), {0, 0}, &found));
+    QCOMPARE(found, pieces.at(1));
+    QVERIFY(!first.isEmpty() && !prepared.findText(first.left(first.indexOf('\n')), {0, 0}, &found));
 }
 
 void TestReportEngine::checkBoxFollowsItsValue_data()
@@ -401,6 +456,26 @@ void TestReportEngine::fieldValues()
 
     QCOMPARE(prepared.primitive(0, 0).text, printed);
     QCOMPARE(prepared.bands.at(0).objects.at(0).text, printed);
+}
+
+// A value printed on many rows is held once, whether the rows gave it as
+// separate strings or the formatting made it anew for each row.
+void TestReportEngine::repeatedValuesShareOneString()
+{
+    const auto row = [](const char *name) { return QVariantList{QString::fromLatin1(name), QDate(2015, 12, 31)}; };
+    MemoryDataset rows(QStringLiteral("r"), {"name", "due"}, {row("Rossi"), row("Bianchi"), row("Rossi")});
+    QStringList lines = rowTemplate(QStringLiteral("[r.\"name\"]"));
+    lines << "  text Due" << "    rect = 0 0 50 5" << "    format = dd/mm/yyyy" << "    text = [r.\"due\"]";
+
+    const PreparedReport prepared = prepare(templateOf(lines), {&rows});
+
+    QCOMPARE(prepared.bands.size(), 3);
+    const auto text = [&](int band, int object) { return prepared.bands.at(band).objects.at(object).text; };
+    QCOMPARE(text(2, 0), QStringLiteral("Rossi"));
+    QCOMPARE(text(1, 0), QStringLiteral("Bianchi"));
+    QVERIFY(text(0, 0).constData() == text(2, 0).constData());
+    QCOMPARE(text(0, 1), QStringLiteral("31/12/2015"));
+    QVERIFY(text(0, 1).constData() == text(1, 1).constData() && text(1, 1).constData() == text(2, 1).constData());
 }
 
 void TestReportEngine::unknownNamesFail_data()

@@ -12,6 +12,7 @@
 namespace {
 
 constexpr double tolerance = 1e-6;
+constexpr int sharedTextsPerObject = 256;
 
 bool overlapsHorizontally(const QRectF &a, const QRectF &b)
 {
@@ -67,7 +68,7 @@ BandInstance::Item BandLayouter::layOutObject(const ReportObject &object, int ob
     item.lineCount = 1;
     switch (object.kind) {
     case ObjectKind::Text: {
-        shown.text = TextBlock::normalized(m_evaluator.text(object.text, object.dateFormat));
+        shown.text = sharedText(object, TextBlock::normalized(m_evaluator.text(object.text, object.dateFormat)));
         const TextBlock block(shown.text, object.font, object.rect.width(), object.alignment);
         QList<int> starts = block.lineStarts();
         item.lineCount = block.lineCount();
@@ -88,6 +89,20 @@ BandInstance::Item BandLayouter::layOutObject(const ReportObject &object, int ob
     }
     printed.objects.append(shown);
     return item;
+}
+
+// A report prints the same values on many rows (a person's name, the
+// description of an item, a date): each printing of a value refers to one
+// string instead of holding its own copy.
+QString BandLayouter::sharedText(const ReportObject &object, const QString &text) const
+{
+    QSet<QString> &printed = m_printedTexts[&object];
+    const auto found = printed.constFind(text);
+    if (found != printed.cend())
+        return *found;
+    if (printed.size() < sharedTextsPerObject)
+        printed.insert(text);
+    return text;
 }
 
 // A text that does not grow shows what fits in its box, in whole lines

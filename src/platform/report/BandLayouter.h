@@ -3,6 +3,9 @@
 #include "platform/report/BandInstance.h"
 #include "platform/report/PreparedBand.h"
 
+#include <QHash>
+#include <QSet>
+
 class ExpressionEvaluator;
 struct ReportBand;
 
@@ -28,5 +31,10 @@ private:
     static void moveDownBelowGrown(const ReportBand &band, QList<BandInstance::Item> &items);
     static double stretchedHeight(const ReportBand &band, const QList<BandInstance::Item> &items);
 
+    QString sharedText(const ReportObject &object, const QString &text) const;
+
     const ExpressionEvaluator &m_evaluator;
+    // The texts each object printed so far, up to a bound: a value printed
+    // again shares the string printed before.
+    mutable QHash<const ReportObject *, QSet<QString>> m_printedTexts;
 };

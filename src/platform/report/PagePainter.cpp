@@ -31,16 +31,18 @@ void drawText(QPainter &painter, const PreparedReport &report, const PreparedRep
     const PreparedBand &band = report.bands.at(item.band);
     const double lineHeight = TextBlock::lineHeightMm(text.font);
     const bool runsOver = item.lineCount * lineHeight > item.rect.height() + 1e-6;
-    painter.save();
-    if (runsOver)
+    if (runsOver) {
+        painter.save();
         painter.setClipRect(toUnits(item.rect), Qt::IntersectClip);
+    }
     painter.setPen(Qt::black);
     painter.setFont(text.font.toReferenceFont());
     for (int line = 0; line < item.lineCount; ++line) {
         const QRectF box(item.rect.left(), item.rect.top() + line * lineHeight, item.rect.width(), lineHeight);
         TextBlock::drawLine(painter, band.linesOf(item.object, item.firstLine + line, 1), box, text.alignment);
     }
-    painter.restore();
+    if (runsOver)
+        painter.restore();
 }
 
 void drawLine(QPainter &painter, const PreparedObject &line, const QRectF &rect)

@@ -2,7 +2,6 @@
 
 #include "platform/report/ReportDataset.h"
 #include "platform/report/ReportError.h"
-#include "platform/report/TextExpression.h"
 
 ExpressionEvaluator::ExpressionEvaluator(const QHash<QString, ReportDataset *> &datasetsByLowerAlias,
                                          const ValueFormatter &formatter)
@@ -13,7 +12,7 @@ ExpressionEvaluator::ExpressionEvaluator(const QHash<QString, ReportDataset *> &
 
 QString ExpressionEvaluator::text(const QString &source, const QString &datePattern) const
 {
-    const TextExpression expression(source);
+    const TextExpression &expression = parsed(source);
     QString result;
     for (const TextExpression::Part &part : expression.parts())
         result += part.isField() ? m_formatter.format(fieldValue(part.alias, part.column), datePattern) : part.text;
@@ -22,11 +21,19 @@ QString ExpressionEvaluator::text(const QString &source, const QString &datePatt
 
 QVariant ExpressionEvaluator::value(const QString &source) const
 {
-    const TextExpression expression(source);
+    const TextExpression &expression = parsed(source);
     if (!expression.isSingleField())
         throw ReportError(QStringLiteral("\"%1\" non è un solo campo").arg(source));
     const TextExpression::Part &field = expression.parts().first();
     return fieldValue(field.alias, field.column);
+}
+
+const TextExpression &ExpressionEvaluator::parsed(const QString &source) const
+{
+    auto found = m_parsed.constFind(source);
+    if (found == m_parsed.constEnd())
+        found = m_parsed.insert(source, TextExpression(source));
+    return *found;
 }
 
 ReportDataset &ExpressionEvaluator::dataset(const QString &alias) const

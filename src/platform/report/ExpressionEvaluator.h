@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/report/TextExpression.h"
 #include "platform/report/ValueFormatter.h"
 
 #include <QHash>
@@ -24,7 +25,10 @@ public:
 
 private:
     QVariant fieldValue(const QString &alias, const QString &column) const;
+    const TextExpression &parsed(const QString &source) const;
 
     QHash<QString, ReportDataset *> m_datasets;
     ValueFormatter m_formatter;
+    // A report evaluates the same few texts on every row: each is parsed once.
+    mutable QHash<QString, TextExpression> m_parsed;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QHashFunctions>
 #include <QString>
 
 // A font as a template names it. The family is kept as written ("Arial")
@@ -22,3 +23,8 @@ struct ReportFont
 
     bool operator==(const ReportFont &other) const = default;
 };
+
+inline size_t qHash(const ReportFont &font, size_t seed = 0)
+{
+    return qHashMulti(seed, font.family, font.pointSize, font.bold, font.italic);
+}

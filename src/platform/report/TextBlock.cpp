@@ -57,12 +57,11 @@ TextBlock::TextBlock(const QString &text, const ReportFont &font, double widthMm
 double TextBlock::lineHeightMm(const ReportFont &font)
 {
     static QMutex mutex;
-    static QHash<QString, double> heights;
-    const QString key = QStringLiteral("%1|%2|%3|%4").arg(font.family).arg(font.pointSize).arg(font.bold).arg(font.italic);
+    static QHash<ReportFont, double> heights;
     QMutexLocker locker(&mutex);
-    auto found = heights.constFind(key);
+    auto found = heights.constFind(font);
     if (found == heights.constEnd())
-        found = heights.insert(key, ReportUnits::toMm(measuredLineHeightUnits(font)));
+        found = heights.insert(font, ReportUnits::toMm(measuredLineHeightUnits(font)));
     return *found;
 }
 

@@ -476,6 +476,9 @@ void TestReportEngine::repeatedValuesShareOneString()
     QVERIFY(text(0, 0).constData() == text(2, 0).constData());
     QCOMPARE(text(0, 1), QStringLiteral("31/12/2015"));
     QVERIFY(text(0, 1).constData() == text(1, 1).constData() && text(1, 1).constData() == text(2, 1).constData());
+    // The printings of an object share its name and how it is drawn.
+    QVERIFY(prepared.bands.at(0).objects.at(1).style == prepared.bands.at(2).objects.at(1).style);
+    QCOMPARE(prepared.bands.at(2).objects.at(1).name(), QStringLiteral("Due"));
 }
 
 void TestReportEngine::unknownNamesFail_data()

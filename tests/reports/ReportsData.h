@@ -180,9 +180,9 @@ inline QString bandList(const PreparedReport &report)
     for (const PreparedBand &band : report.bands) {
         QStringList cells;
         for (const PreparedObject &object : band.objects) {
-            if (object.kind == ObjectKind::CheckBox)
+            if (object.kind() == ObjectKind::CheckBox)
                 cells << (object.checked ? QStringLiteral("[X]") : QStringLiteral("[ ]"));
-            else if (object.kind == ObjectKind::Text)
+            else if (object.kind() == ObjectKind::Text)
                 cells << QString(object.text).replace(QLatin1Char('\n'), QLatin1String("\\n"));
         }
         text += QStringLiteral("p%1 %2%3 %4: %5\n")
@@ -207,7 +207,7 @@ inline QList<PreparedBand> bandsOf(const PreparedReport &report, BandKind kind, 
 inline QString textOf(const PreparedBand &band, const QString &object)
 {
     for (const PreparedObject &o : band.objects) {
-        if (o.name == object)
+        if (o.name() == object)
             return o.text;
     }
     return QStringLiteral("<no object %1>").arg(object);

@@ -55,20 +55,17 @@ BandLayouter::Result BandLayouter::layOut(const ReportBand &band, int bandIndex,
 BandInstance::Item BandLayouter::layOutObject(const ReportObject &object, int objectIndex, bool bandStretches,
                                               PreparedBand &printed) const
 {
+    Printings &printings = printingsOf(object);
     PreparedObject shown;
-    shown.name = object.name;
-    shown.kind = object.kind;
+    shown.style = printings.style;
     shown.rect = object.rect;
-    shown.font = object.font;
-    shown.alignment = object.alignment;
-    shown.lineWidth = object.lineWidth;
     BandInstance::Item item;
     item.object = objectIndex;
     item.rect = object.rect;
     item.lineCount = 1;
     switch (object.kind) {
     case ObjectKind::Text: {
-        shown.text = sharedText(object, TextBlock::normalized(m_evaluator.text(object.text, object.dateFormat)));
+        shown.text = sharedText(printings, TextBlock::normalized(m_evaluator.text(object.text, object.dateFormat)));
         const TextBlock block(shown.text, object.font, object.rect.width(), object.alignment);
         QList<int> starts = block.lineStarts();
         item.lineCount = block.lineCount();
@@ -93,16 +90,30 @@ BandInstance::Item BandLayouter::layOutObject(const ReportObject &object, int ob
 
 // A report prints the same values on many rows (a person's name, the
 // description of an item, a date): each printing of a value refers to one
-// string instead of holding its own copy.
-QString BandLayouter::sharedText(const ReportObject &object, const QString &text) const
+// string instead of holding its own copy, as the printings of an object
+// share its style.
+QString BandLayouter::sharedText(Printings &printings, const QString &text)
 {
-    QSet<QString> &printed = m_printedTexts[&object];
-    const auto found = printed.constFind(text);
-    if (found != printed.cend())
+    const auto found = printings.texts.constFind(text);
+    if (found != printings.texts.cend())
         return *found;
-    if (printed.size() < sharedTextsPerObject)
-        printed.insert(text);
+    if (printings.texts.size() < sharedTextsPerObject)
+        printings.texts.insert(text);
     return text;
+}
+
+BandLayouter::Printings &BandLayouter::printingsOf(const ReportObject &object) const
+{
+    auto found = m_printings.find(&object);
+    if (found != m_printings.end())
+        return *found;
+    auto *style = new PrintedStyle;
+    style->name = object.name;
+    style->font = object.font;
+    style->lineWidth = object.lineWidth;
+    style->kind = object.kind;
+    style->alignment = object.alignment;
+    return *m_printings.insert(&object, {QExplicitlySharedDataPointer<const PrintedStyle>(style), {}});
 }
 
 // A text that does not grow shows what fits in its box, in whole lines

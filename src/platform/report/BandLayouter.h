@@ -31,10 +31,18 @@ private:
     static void moveDownBelowGrown(const ReportBand &band, QList<BandInstance::Item> &items);
     static double stretchedHeight(const ReportBand &band, const QList<BandInstance::Item> &items);
 
-    QString sharedText(const ReportObject &object, const QString &text) const;
+    // What the printings of one template object share: its style, and the
+    // texts printed so far (up to a bound), so that a value printed again
+    // shares the string printed before.
+    struct Printings
+    {
+        QExplicitlySharedDataPointer<const PrintedStyle> style;
+        QSet<QString> texts;
+    };
+
+    Printings &printingsOf(const ReportObject &object) const;
+    static QString sharedText(Printings &printings, const QString &text);
 
     const ExpressionEvaluator &m_evaluator;
-    // The texts each object printed so far, up to a bound: a value printed
-    // again shares the string printed before.
-    mutable QHash<const ReportObject *, QSet<QString>> m_printedTexts;
+    mutable QHash<const ReportObject *, Printings> m_printings;
 };

@@ -12,7 +12,7 @@ QList<BandRows::Row> BandRows::of(const PreparedBand &band)
 {
     QList<const PreparedObject *> objects;
     for (const PreparedObject &object : band.objects) {
-        if (object.kind != ObjectKind::Line)
+        if (object.kind() != ObjectKind::Line)
             objects.append(&object);
     }
     std::stable_sort(objects.begin(), objects.end(), [](const PreparedObject *a, const PreparedObject *b) {
@@ -25,7 +25,7 @@ QList<BandRows::Row> BandRows::of(const PreparedBand &band)
             rows.append(Row());
             rowTop = object->rect.top();
         }
-        const QString text = object->kind == ObjectKind::CheckBox ? QString(object->checked ? QStringLiteral("X") : QString())
+        const QString text = object->kind() == ObjectKind::CheckBox ? QString(object->checked ? QStringLiteral("X") : QString())
                                                                   : object->text;
         rows.last().append({band.left + object->rect.left(), object->rect.width(), text, object});
     }

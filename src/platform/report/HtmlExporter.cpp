@@ -84,7 +84,7 @@ QString HtmlExporter::band(const PreparedBand &band)
 
 QString HtmlExporter::object(const PreparedObject &object)
 {
-    switch (object.kind) {
+    switch (object.kind()) {
     case ObjectKind::CheckBox:
         return checkBox(object);
     case ObjectKind::Line:
@@ -94,5 +94,5 @@ QString HtmlExporter::object(const PreparedObject &object)
         break;
     }
     return QStringLiteral("<div class=\"o\" style=\"%1;%2\">%3</div>")
-        .arg(boxStyle(object.rect), fontStyle(object.font, object.alignment), object.text.toHtmlEscaped());
+        .arg(boxStyle(object.rect), fontStyle(object.font(), object.alignment()), object.text.toHtmlEscaped());
 }

@@ -29,17 +29,17 @@ void drawText(QPainter &painter, const PreparedReport &report, const PreparedRep
 {
     const PreparedObject &text = report.objectOf(item);
     const PreparedBand &band = report.bands.at(item.band);
-    const double lineHeight = TextBlock::lineHeightMm(text.font);
+    const double lineHeight = TextBlock::lineHeightMm(text.font());
     const bool runsOver = item.lineCount * lineHeight > item.rect.height() + 1e-6;
     if (runsOver) {
         painter.save();
         painter.setClipRect(toUnits(item.rect), Qt::IntersectClip);
     }
     painter.setPen(Qt::black);
-    painter.setFont(text.font.toReferenceFont());
+    painter.setFont(text.font().toReferenceFont());
     for (int line = 0; line < item.lineCount; ++line) {
         const QRectF box(item.rect.left(), item.rect.top() + line * lineHeight, item.rect.width(), lineHeight);
-        TextBlock::drawLine(painter, band.linesOf(item.object, item.firstLine + line, 1), box, text.alignment);
+        TextBlock::drawLine(painter, band.linesOf(item.object, item.firstLine + line, 1), box, text.alignment());
     }
     if (runsOver)
         painter.restore();
@@ -47,7 +47,7 @@ void drawText(QPainter &painter, const PreparedReport &report, const PreparedRep
 
 void drawLine(QPainter &painter, const PreparedObject &line, const QRectF &rect)
 {
-    painter.setPen(penOfWidth(line.lineWidth));
+    painter.setPen(penOfWidth(line.lineWidth()));
     const QRectF units = toUnits(rect);
     painter.drawLine(units.topLeft(), units.bottomRight());
 }
@@ -84,7 +84,7 @@ void PagePainter::paint(QPainter &painter, const PreparedReport &report, int pag
     painter.fillRect(toUnits(QRectF(QPointF(0, 0), report.page.size)), Qt::white);
     for (const PreparedReport::PageItem &item : report.itemsOn(pageIndex)) {
         const PreparedObject &object = report.objectOf(item);
-        switch (object.kind) {
+        switch (object.kind()) {
         case ObjectKind::Text: drawText(painter, report, item); break;
         case ObjectKind::Line: drawLine(painter, object, item.rect); break;
         case ObjectKind::CheckBox: drawCheckBox(painter, object, item.rect); break;

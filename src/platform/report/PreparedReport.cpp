@@ -53,14 +53,14 @@ PagePrimitive PreparedReport::primitiveOf(const PageItem &item) const
 {
     const PreparedObject &object = objectOf(item);
     PagePrimitive primitive;
-    primitive.kind = primitiveKindOf(object.kind);
+    primitive.kind = primitiveKindOf(object.kind());
     primitive.rect = item.rect;
-    if (object.kind == ObjectKind::Text)
+    if (object.kind() == ObjectKind::Text)
         primitive.text = textOf(item);
-    primitive.font = object.font;
+    primitive.font = object.font();
     primitive.checked = object.checked;
-    primitive.alignment = object.alignment;
-    primitive.lineWidth = object.lineWidth;
+    primitive.alignment = object.alignment();
+    primitive.lineWidth = object.lineWidth();
     primitive.band = item.band;
     primitive.object = item.object;
     return primitive;
@@ -106,7 +106,7 @@ bool PreparedReport::findText(const QString &text, Position from, Position *foun
         const int start = pageIndex == from.page ? qMax(0, from.primitive) : 0;
         for (int index = start; index < items.size(); ++index) {
             const PageItem &item = items.at(index);
-            if (objectOf(item).kind == ObjectKind::Text
+            if (objectOf(item).kind() == ObjectKind::Text
                 && bands.at(item.band).linesOf(item.object, item.firstLine, item.lineCount).contains(text, Qt::CaseInsensitive)) {
                 *found = {pageIndex, index};
                 return true;
@@ -128,7 +128,7 @@ PreparedReport::PageItem PreparedReport::checkedItem(int pageIndex, int index) c
 void PreparedReport::setPrimitiveText(int pageIndex, int index, const QString &text)
 {
     const PageItem edited = checkedItem(pageIndex, index);
-    if (objectOf(edited).kind != ObjectKind::Text)
+    if (objectOf(edited).kind() != ObjectKind::Text)
         throw ReportError(QStringLiteral("Si può modificare solo un testo"));
     PreparedBand &band = bands[edited.band];
     PreparedObject &object = band.objects[edited.object];
@@ -137,7 +137,7 @@ void PreparedReport::setPrimitiveText(int pageIndex, int index, const QString &t
     const int start = band.lineStart(edited.object, edited.firstLine);
     const int end = band.lineStart(edited.object, edited.firstLine + edited.lineCount);
     const QString newText = TextBlock::normalized(text);
-    const TextBlock block(newText, object.font, object.rect.width(), object.alignment);
+    const TextBlock block(newText, object.font(), object.rect.width(), object.alignment());
 
     QList<int> starts;
     for (int line = 0; line < edited.firstLine; ++line)

@@ -136,29 +136,47 @@ PreparedPage pageFrom(const QJsonValue &value)
 
 QJsonObject objectToJson(const PreparedObject &printed)
 {
-    return {{QStringLiteral("name"), printed.name},
-            {QStringLiteral("kind"), kindName(printed.kind)},
+    return {{QStringLiteral("name"), printed.name()},
+            {QStringLiteral("kind"), kindName(printed.kind())},
             {QStringLiteral("rect"), rectToJson(printed.rect)},
             {QStringLiteral("text"), printed.text},
             {QStringLiteral("checked"), printed.checked},
-            {QStringLiteral("font"), fontToJson(printed.font)},
-            {QStringLiteral("align"), alignmentName(printed.alignment)},
-            {QStringLiteral("lineWidth"), printed.lineWidth},
+            {QStringLiteral("font"), fontToJson(printed.font())},
+            {QStringLiteral("align"), alignmentName(printed.alignment())},
+            {QStringLiteral("lineWidth"), printed.lineWidth()},
             {QStringLiteral("lines"), printed.lines}};
 }
 
-PreparedObject objectFrom(const QJsonValue &value)
+// The styles read so far, by object name: the objects read share them as
+// the printings of a template object do.
+using StylesByName = QHash<QString, QList<QExplicitlySharedDataPointer<const PrintedStyle>>>;
+
+QExplicitlySharedDataPointer<const PrintedStyle> styleFrom(const QJsonObject &object, StylesByName &styles)
+{
+    auto *read = new PrintedStyle;
+    QExplicitlySharedDataPointer<const PrintedStyle> style(read);
+    read->name = required(object, QStringLiteral("name")).toString();
+    read->kind = kindFrom(required(object, QStringLiteral("kind")));
+    read->font = fontFrom(required(object, QStringLiteral("font")));
+    read->alignment = alignmentFromName(required(object, QStringLiteral("align")).toString());
+    read->lineWidth = required(object, QStringLiteral("lineWidth")).toDouble();
+    QList<QExplicitlySharedDataPointer<const PrintedStyle>> &named = styles[read->name];
+    for (const auto &known : std::as_const(named)) {
+        if (*known == *read)
+            return known;
+    }
+    named.append(style);
+    return style;
+}
+
+PreparedObject objectFrom(const QJsonValue &value, StylesByName &styles)
 {
     const QJsonObject object = value.toObject();
     PreparedObject printed;
-    printed.name = required(object, QStringLiteral("name")).toString();
-    printed.kind = kindFrom(required(object, QStringLiteral("kind")));
+    printed.style = styleFrom(object, styles);
     printed.rect = rectFrom(required(object, QStringLiteral("rect")));
     printed.text = required(object, QStringLiteral("text")).toString();
     printed.checked = required(object, QStringLiteral("checked")).toBool();
-    printed.font = fontFrom(required(object, QStringLiteral("font")));
-    printed.alignment = alignmentFromName(required(object, QStringLiteral("align")).toString());
-    printed.lineWidth = required(object, QStringLiteral("lineWidth")).toDouble();
     printed.lines = required(object, QStringLiteral("lines")).toInt();
     return printed;
 }
@@ -199,7 +217,7 @@ QJsonObject bandToJson(const PreparedBand &band)
             {QStringLiteral("lineStarts"), numbersToJson(band.lineStarts)}};
 }
 
-PreparedBand bandFrom(const QJsonValue &value)
+PreparedBand bandFrom(const QJsonValue &value, StylesByName &styles)
 {
     const QJsonObject object = value.toObject();
     PreparedBand band;
@@ -215,7 +233,7 @@ PreparedBand bandFrom(const QJsonValue &value)
     band.left = required(object, QStringLiteral("left")).toDouble();
     band.height = required(object, QStringLiteral("height")).toDouble();
     for (const QJsonValue &printed : required(object, QStringLiteral("objects")).toArray())
-        band.objects.append(objectFrom(printed));
+        band.objects.append(objectFrom(printed, styles));
     band.lineStarts = numbersFrom(required(object, QStringLiteral("lineStarts")));
     checkLines(band);
     return band;
@@ -302,8 +320,9 @@ PreparedReport PreparedReportFile::fromJson(const QByteArray &json)
     if (margins.size() != 4)
         failBadFile(QStringLiteral("i margini richiedono quattro numeri"));
     report.page.margins = QMarginsF(margins.at(0).toDouble(), margins.at(1).toDouble(), margins.at(2).toDouble(), margins.at(3).toDouble());
+    StylesByName styles;
     for (const QJsonValue &band : required(root, QStringLiteral("bands")).toArray())
-        report.bands.append(bandFrom(band));
+        report.bands.append(bandFrom(band, styles));
     for (const QJsonValue &pageValue : required(root, QStringLiteral("pages")).toArray()) {
         report.pages.append(pageFrom(pageValue));
         checkReferences(report.pages.last(), report.bands);

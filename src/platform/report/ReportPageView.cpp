@@ -47,7 +47,7 @@ int ReportPageView::textAt(const QPoint &position) const
     const QPointF mm = QPointF(position) / dotsPerMm();
     const QList<PreparedReport::PageItem> items = m_report->itemsOn(m_page);
     for (int index = 0; index < items.size(); ++index) {
-        if (m_report->objectOf(items.at(index)).kind == ObjectKind::Text && items.at(index).rect.contains(mm))
+        if (m_report->objectOf(items.at(index)).kind() == ObjectKind::Text && items.at(index).rect.contains(mm))
             return index;
     }
     return -1;

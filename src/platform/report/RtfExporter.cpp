@@ -19,8 +19,8 @@ QStringList fontFamilies(const PreparedReport &report)
     QStringList families;
     for (const PreparedBand &band : report.bands) {
         for (const PreparedObject &object : band.objects) {
-            if (!families.contains(object.font.family))
-                families.append(object.font.family);
+            if (!families.contains(object.font().family))
+                families.append(object.font().family);
         }
     }
     if (families.isEmpty())
@@ -30,7 +30,7 @@ QStringList fontFamilies(const PreparedReport &report)
 
 QString cellText(const BandRows::Cell &cell, int line)
 {
-    if (cell.object->kind == ObjectKind::CheckBox)
+    if (cell.object->kind() == ObjectKind::CheckBox)
         return line == 0 ? QString(QChar(cell.object->checked ? 0x2612 : 0x2610)) : QString();
     return BandRows::lineOf(cell, line);
 }
@@ -46,7 +46,7 @@ QString rowLine(const BandRows::Row &row, int line, const QStringList &families)
     for (const BandRows::Cell &cell : row) {
         if (cell.left > 0.0)
             paragraph += QLatin1String("\\tab ");
-        const ReportFont &font = cell.object->font;
+        const ReportFont &font = cell.object->font();
         paragraph += QStringLiteral("{\\f%1\\fs%2%3%4 %5}")
                          .arg(families.indexOf(font.family))
                          .arg(qRound(font.pointSize * 2))
@@ -120,7 +120,7 @@ QString RtfExporter::band(const PreparedBand &band, const QStringList &families)
         paragraphs.insert(row.first().object->rect.top(), text);
     }
     for (const PreparedObject &object : band.objects) {
-        if (object.kind == ObjectKind::Line)
+        if (object.kind() == ObjectKind::Line)
             paragraphs.insert(object.rect.top(), rule(object, band.left));
     }
     QString rtf;

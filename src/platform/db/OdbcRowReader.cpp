@@ -1,0 +1,217 @@
+#include "OdbcRowReader.h"
+
+#include "DatabaseError.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlResult>
+#include <QTime>
+
+#include <cstring>
+
+#include <sql.h>
+#include <sqlext.h>
+
+namespace {
+
+// A text's first read goes into a buffer of this size; a longer one is read
+// on into a buffer of its whole length.
+constexpr qsizetype FirstReadBytes = 4096;
+
+SQLHSTMT statementHandle(const QSqlQuery &query)
+{
+    const QSqlResult *result = query.result();
+    const QVariant handle = result ? result->handle() : QVariant();
+    if (!handle.isValid() || handle.metaType().sizeOf() != int(sizeof(SQLHSTMT)))
+        return nullptr;
+    return *static_cast<const SQLHSTMT *>(handle.constData());
+}
+
+// Reads a value of a fixed-size C type; false for NULL or when the driver
+// cannot give it as that type (Qt's fetch then gives a null value too).
+template <typename T>
+bool readFixed(SQLHSTMT statement, int column, SQLSMALLINT cType, T &value)
+{
+    SQLLEN indicator = 0;
+    const SQLRETURN r = SQLGetData(statement, SQLUSMALLINT(column + 1), cType, &value, sizeof value, &indicator);
+    return SQL_SUCCEEDED(r) && indicator != SQL_NULL_DATA;
+}
+
+QVariant nullOf(QMetaType type)
+{
+    return QVariant(type);
+}
+
+} // namespace
+
+OdbcRowReader::OdbcRowReader(const QSqlQuery &query, const QList<QMetaType> &types, SqlDialect::Kind database)
+    : m_statement(statementHandle(query)),
+      m_types(types),
+      m_database(database),
+      m_previousBytes(types.size()),
+      m_previousValues(types.size())
+{
+    m_buffer.resize(FirstReadBytes);
+}
+
+// SQLite keeps text in UTF-8 and its driver has no wide-character functions;
+// MariaDB's driver is a Unicode one, so Qt's wide reads cost it nothing extra.
+bool OdbcRowReader::readsDirectly(const SqlDialect &dialect)
+{
+    return dialect.kind() == SqlDialect::Kind::SQLite;
+}
+
+bool OdbcRowReader::next(QVariantList &row)
+{
+    row.clear();
+    if (!m_statement)
+        throw DatabaseError(QStringLiteral("Risultato dell'istruzione non disponibile"));
+    const SQLRETURN r = SQLFetch(m_statement);
+    if (r == SQL_NO_DATA)
+        return false;
+    if (!SQL_SUCCEEDED(r))
+        raiseFetchFailure();
+    row.reserve(m_types.size());
+    for (int i = 0; i < m_types.size(); ++i)
+        row.append(readValue(i));
+    return true;
+}
+
+// The same C type for each column type as Qt's fetch asks, and the same
+// value for NULL and for a value the driver cannot convert.
+QVariant OdbcRowReader::readValue(int column)
+{
+    SQLHSTMT statement = m_statement;
+    const QMetaType type = m_types.at(column);
+    switch (type.id()) {
+    case QMetaType::LongLong: {
+        SQLBIGINT value = 0;
+        return readFixed(statement, column, SQL_C_SBIGINT, value) ? QVariant(qint64(value)) : nullOf(type);
+    }
+    case QMetaType::ULongLong: {
+        SQLUBIGINT value = 0;
+        return readFixed(statement, column, SQL_C_UBIGINT, value) ? QVariant(quint64(value)) : nullOf(type);
+    }
+    case QMetaType::Int:
+    case QMetaType::Short: {
+        SQLINTEGER value = 0;
+        return readFixed(statement, column, SQL_C_SLONG, value) ? QVariant(int(value))
+                                                                 : nullOf(QMetaType::fromType<int>());
+    }
+    case QMetaType::UInt:
+    case QMetaType::UShort: {
+        SQLUINTEGER value = 0;
+        return readFixed(statement, column, SQL_C_ULONG, value) ? QVariant(uint(value))
+                                                                 : nullOf(QMetaType::fromType<int>());
+    }
+    case QMetaType::Double: {
+        SQLDOUBLE value = 0;
+        return readFixed(statement, column, SQL_C_DOUBLE, value) ? QVariant(double(value)) : nullOf(type);
+    }
+    case QMetaType::QDate: {
+        DATE_STRUCT value = {};
+        return readFixed(statement, column, SQL_C_DATE, value) ? QVariant(QDate(value.year, value.month, value.day))
+                                                                : nullOf(type);
+    }
+    case QMetaType::QTime: {
+        TIME_STRUCT value = {};
+        return readFixed(statement, column, SQL_C_TIME, value)
+            ? QVariant(QTime(value.hour, value.minute, value.second))
+            : nullOf(type);
+    }
+    case QMetaType::QDateTime: {
+        TIMESTAMP_STRUCT value = {};
+        if (!readFixed(statement, column, SQL_C_TIMESTAMP, value))
+            return nullOf(type);
+        return QDateTime(QDate(value.year, value.month, value.day),
+                         QTime(value.hour, value.minute, value.second, int(value.fraction / 1000000)));
+    }
+    case QMetaType::QByteArray:
+        return readBinary(column);
+    default:
+        return readText(column);
+    }
+}
+
+// Reads a text or binary value whole into `buffer`, in as many pieces as it
+// takes; gives its length, or -1 for NULL and for a value the driver cannot
+// give. Each piece of a text ends with a NUL that the next one overwrites.
+qsizetype OdbcRowReader::readPieces(int column, SQLSMALLINT cType, QByteArray &buffer) const
+{
+    const qsizetype terminator = cType == SQL_C_CHAR ? 1 : 0;
+    const SQLUSMALLINT number = SQLUSMALLINT(column + 1);
+    qsizetype length = 0;
+    while (true) {
+        const qsizetype room = buffer.size() - length;
+        SQLLEN indicator = 0;
+        const SQLRETURN r = SQLGetData(m_statement, number, cType, buffer.data() + length, SQLLEN(room), &indicator);
+        if (r == SQL_NO_DATA)
+            return length;
+        if (!SQL_SUCCEEDED(r) || indicator == SQL_NULL_DATA)
+            return -1;
+        const bool truncated = indicator == SQL_NO_TOTAL || indicator > room - terminator;
+        if (r == SQL_SUCCESS || !truncated)
+            return length + indicator;
+        const qsizetype piece = room - terminator;
+        length += piece;
+        buffer.resize(indicator == SQL_NO_TOTAL ? 2 * buffer.size() : length + (indicator - piece) + terminator);
+    }
+}
+
+QVariant OdbcRowReader::readText(int column)
+{
+    qsizetype length = readPieces(column, SQL_C_CHAR, m_buffer);
+    if (length < 0)
+        return {};
+    // Some drivers count a terminating NUL in the value; Qt drops it.
+    if (length > 0 && m_buffer.at(length - 1) == '\0')
+        --length;
+
+    QByteArray &previous = m_previousBytes[column];
+    const QVariant &previousValue = m_previousValues.at(column);
+    if (previous.size() == length && !previousValue.isNull()
+        && std::memcmp(previous.constData(), m_buffer.constData(), size_t(length)) == 0)
+        return previousValue;
+    previous.resize(length);
+    std::memcpy(previous.data(), m_buffer.constData(), size_t(length));
+    QVariant value(QString::fromUtf8(m_buffer.constData(), length));
+    m_previousValues[column] = value;
+    return value;
+}
+
+QVariant OdbcRowReader::readBinary(int column)
+{
+    QByteArray value(FirstReadBytes, Qt::Uninitialized);
+    const qsizetype length = readPieces(column, SQL_C_BINARY, value);
+    if (length < 0)
+        return nullOf(QMetaType::fromType<QByteArray>());
+    value.resize(length);
+    return value;
+}
+
+void OdbcRowReader::raiseFetchFailure() const
+{
+    SQLCHAR state[SQL_SQLSTATE_SIZE + 1] = {};
+    SQLINTEGER native = 0;
+    QString firstState;
+    QString nativeCode;
+    QStringList messages;
+    SQLCHAR message[SQL_MAX_MESSAGE_LENGTH + 1];
+    for (SQLSMALLINT record = 1;; ++record) {
+        SQLSMALLINT length = 0;
+        const SQLRETURN r = SQLGetDiagRec(SQL_HANDLE_STMT, m_statement, record, state, &native, message,
+                                          SQLSMALLINT(sizeof message), &length);
+        if (!SQL_SUCCEEDED(r))
+            break;
+        if (record == 1) {
+            firstState = QString::fromLatin1(reinterpret_cast<const char *>(state));
+            nativeCode = QString::number(native);
+        }
+        messages << QString::fromUtf8(reinterpret_cast<const char *>(message));
+    }
+    const QSqlError error(QStringLiteral("QODBC: Unable to fetch next"), messages.join(QLatin1Char(' ')),
+                          QSqlError::ConnectionError, nativeCode);
+    DatabaseError::raise(error, firstState, m_database);
+}

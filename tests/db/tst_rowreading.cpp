@@ -87,12 +87,12 @@ void TestRowReading::initTestCase()
         {"C03", nullText, nullText, nullNumber, nullDate, nullDate, nullText, nullInteger},
         {"C04", QStringLiteral("Sicurezza"), QString(""), -1e300, QDate(1900, 1, 1), QDate(2099, 12, 31),
          longText(5000, QStringLiteral("àèìòù ")), qlonglong(65536)},
-        {"C05", QString(""), QStringLiteral("Ñandú Łódź ß"), 3.0, nullDate, QDate(2026, 1, 1),
+        {"C05", QString(""), QStringLiteral("Ñandú Łódź ß 😀 中文"), 3.0, nullDate, QDate(2026, 1, 1),
          longText(30000, QStringLiteral("Perché ")), qlonglong(0)},
         {"C06", QStringLiteral("Sicurezza"), QStringLiteral("Zoë"), 1e-10, nullDate, nullDate,
-         longText(4095, QStringLiteral("x")), qlonglong(-1)},
+         longText(255, QStringLiteral("x")), qlonglong(-1)},
         {"C07", QStringLiteral("Base"), QStringLiteral("Zoë"), 2.5, nullDate, nullDate,
-         longText(4096, QStringLiteral("y")), qlonglong(42)},
+         longText(256, QStringLiteral("y")), qlonglong(42)},
     };
     for (const Course &c : courses) {
         ParameterValues v;
@@ -211,8 +211,10 @@ void TestRowReading::readsWhatQtReads()
             QVERIFY2(a.metaType() == e.metaType(), qPrintable(where));
             QVERIFY2(a.isNull() == e.isNull(), qPrintable(where));
             QVERIFY2(a == e, qPrintable(where));
-            if (a.metaType().id() == QMetaType::QString)
+            if (a.metaType().id() == QMetaType::QString) {
                 QVERIFY2(a.toString().size() == e.toString().size(), qPrintable(where));
+                QVERIFY2(a.toString().isNull() == e.toString().isNull(), qPrintable(where));
+            }
         }
     }
 }

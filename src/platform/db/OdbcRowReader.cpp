@@ -17,8 +17,9 @@
 namespace {
 
 // A text's first read goes into a buffer of this size; a longer one is read
-// on into a buffer of its whole length.
-constexpr qsizetype FirstReadBytes = 4096;
+// on into a buffer of its whole length. Small, because SQLite's driver fills
+// the whole buffer it is given, however short the text.
+constexpr qsizetype FirstReadBytes = 256;
 
 SQLHSTMT statementHandle(const QSqlQuery &query)
 {
@@ -50,8 +51,7 @@ OdbcRowReader::OdbcRowReader(const QSqlQuery &query, const QList<QMetaType> &typ
     : m_statement(statementHandle(query)),
       m_types(types),
       m_database(database),
-      m_previousBytes(types.size()),
-      m_previousValues(types.size())
+      m_previousTexts(types.size())
 {
     m_buffer.resize(FirstReadBytes);
 }
@@ -169,16 +169,19 @@ QVariant OdbcRowReader::readText(int column)
     if (length > 0 && m_buffer.at(length - 1) == '\0')
         --length;
 
-    QByteArray &previous = m_previousBytes[column];
-    const QVariant &previousValue = m_previousValues.at(column);
-    if (previous.size() == length && !previousValue.isNull()
-        && std::memcmp(previous.constData(), m_buffer.constData(), size_t(length)) == 0)
-        return previousValue;
-    previous.resize(length);
-    std::memcpy(previous.data(), m_buffer.constData(), size_t(length));
-    QVariant value(QString::fromUtf8(m_buffer.constData(), length));
-    m_previousValues[column] = value;
-    return value;
+    PreviousText &previous = m_previousTexts[column];
+    if (previous.known && previous.length == length
+        && std::memcmp(previous.bytes.constData(), m_buffer.constData(), size_t(length)) == 0)
+        return previous.text;
+    // The bytes just read become the ones to compare the next row with; the
+    // buffer they were in takes the next read.
+    std::swap(previous.bytes, m_buffer);
+    if (m_buffer.size() < FirstReadBytes)
+        m_buffer.resize(FirstReadBytes);
+    previous.length = length;
+    previous.text = QString::fromUtf8(previous.bytes.constData(), length);
+    previous.known = true;
+    return previous.text;
 }
 
 QVariant OdbcRowReader::readBinary(int column)

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QMetaType>
+#include <QString>
 #include <QVariant>
 
 class QSqlQuery;
@@ -45,6 +46,12 @@ private:
     // The previous row's texts, as read and as values: a text equal to the
     // one above it in the same column shares that one's storage, which keeps
     // large sorted results small.
-    QList<QByteArray> m_previousBytes;
-    QVariantList m_previousValues;
+    struct PreviousText
+    {
+        QByteArray bytes;   // as read, of which `length` count
+        qsizetype length = 0;
+        QString text;
+        bool known = false;
+    };
+    QList<PreviousText> m_previousTexts;
 };

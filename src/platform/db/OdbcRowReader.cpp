@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlResult>
@@ -45,7 +46,34 @@ QVariant nullOf(QMetaType type)
     return QVariant(type);
 }
 
+// The columns that Qt's fetch reads as text.
+bool isText(QMetaType type)
+{
+    switch (type.id()) {
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::UInt:
+    case QMetaType::UShort:
+    case QMetaType::Double:
+    case QMetaType::QDate:
+    case QMetaType::QTime:
+    case QMetaType::QDateTime:
+    case QMetaType::QByteArray:
+        return false;
+    default:
+        return true;
+    }
+}
+
 } // namespace
+
+struct OdbcRowReader::BoundText
+{
+    QByteArray bytes;
+    SQLLEN indicator = 0;
+};
 
 OdbcRowReader::OdbcRowReader(const QSqlQuery &query, const QList<QMetaType> &types, SqlDialect::Kind database)
     : m_statement(statementHandle(query)),
@@ -54,6 +82,43 @@ OdbcRowReader::OdbcRowReader(const QSqlQuery &query, const QList<QMetaType> &typ
       m_previousTexts(types.size())
 {
     m_buffer.resize(FirstReadBytes);
+    bindTexts(query);
+}
+
+OdbcRowReader::~OdbcRowReader()
+{
+    if (!m_bound.empty())
+        SQLFreeStmt(m_statement, SQL_UNBIND);
+}
+
+// A text longer than its bound buffer is read again whole with SQLGetData,
+// which the driver must allow on a bound column, and on the columns of a
+// row in any order.
+void OdbcRowReader::bindTexts(const QSqlQuery &query)
+{
+    const QSqlDriver *driver = query.driver();
+    const QVariant handle = driver ? driver->handle() : QVariant();
+    if (!m_statement || !handle.isValid() || handle.metaType().sizeOf() != int(sizeof(SQLHDBC)))
+        return;
+    SQLUINTEGER extensions = 0;
+    const SQLRETURN r = SQLGetInfo(*static_cast<const SQLHDBC *>(handle.constData()), SQL_GETDATA_EXTENSIONS,
+                                   &extensions, sizeof extensions, nullptr);
+    const SQLUINTEGER needed = SQL_GD_ANY_COLUMN | SQL_GD_ANY_ORDER | SQL_GD_BOUND;
+    if (!SQL_SUCCEEDED(r) || (extensions & needed) != needed)
+        return;
+    m_bound.resize(m_types.size());
+    for (int i = 0; i < m_types.size(); ++i) {
+        if (!isText(m_types.at(i)))
+            continue;
+        BoundText &bound = m_bound[size_t(i)];
+        bound.bytes.resize(FirstReadBytes);
+        if (!SQL_SUCCEEDED(SQLBindCol(m_statement, SQLUSMALLINT(i + 1), SQL_C_CHAR, bound.bytes.data(),
+                                      SQLLEN(bound.bytes.size()), &bound.indicator))) {
+            SQLFreeStmt(m_statement, SQL_UNBIND);
+            m_bound.clear();
+            return;
+        }
+    }
 }
 
 // SQLite keeps text in UTF-8 and its driver has no wide-character functions;
@@ -74,8 +139,17 @@ bool OdbcRowReader::next(QVariantList &row)
     if (!SQL_SUCCEEDED(r))
         raiseFetchFailure();
     row.reserve(m_types.size());
-    for (int i = 0; i < m_types.size(); ++i)
-        row.append(readValue(i));
+    for (int i = 0; i < m_types.size(); ++i) {
+        const BoundText *bound = m_bound.empty() || m_bound[size_t(i)].bytes.isEmpty() ? nullptr : &m_bound[size_t(i)];
+        if (!bound)
+            row.append(readValue(i));
+        else if (bound->indicator == SQL_NULL_DATA)
+            row.append(QVariant());
+        else if (bound->indicator == SQL_NO_TOTAL || bound->indicator >= bound->bytes.size())
+            row.append(readText(i));
+        else
+            row.append(text(i, bound->bytes.constData(), bound->indicator));
+    }
     return true;
 }
 
@@ -162,24 +236,24 @@ qsizetype OdbcRowReader::readPieces(int column, SQLSMALLINT cType, QByteArray &b
 
 QVariant OdbcRowReader::readText(int column)
 {
-    qsizetype length = readPieces(column, SQL_C_CHAR, m_buffer);
+    const qsizetype length = readPieces(column, SQL_C_CHAR, m_buffer);
     if (length < 0)
         return {};
-    // Some drivers count a terminating NUL in the value; Qt drops it.
-    if (length > 0 && m_buffer.at(length - 1) == '\0')
-        --length;
+    return text(column, m_buffer.constData(), length);
+}
 
+QVariant OdbcRowReader::text(int column, const char *bytes, qsizetype length)
+{
+    // Some drivers count a terminating NUL in the value; Qt drops it.
+    if (length > 0 && bytes[length - 1] == '\0')
+        --length;
     PreviousText &previous = m_previousTexts[column];
-    if (previous.known && previous.length == length
-        && std::memcmp(previous.bytes.constData(), m_buffer.constData(), size_t(length)) == 0)
+    if (previous.known && previous.bytes.size() == length
+        && std::memcmp(previous.bytes.constData(), bytes, size_t(length)) == 0)
         return previous.text;
-    // The bytes just read become the ones to compare the next row with; the
-    // buffer they were in takes the next read.
-    std::swap(previous.bytes, m_buffer);
-    if (m_buffer.size() < FirstReadBytes)
-        m_buffer.resize(FirstReadBytes);
-    previous.length = length;
-    previous.text = QString::fromUtf8(previous.bytes.constData(), length);
+    previous.bytes.resize(length);
+    std::memcpy(previous.bytes.data(), bytes, size_t(length));
+    previous.text = QString::fromUtf8(bytes, length);
     previous.known = true;
     return previous.text;
 }

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <vector>
+
 class QSqlQuery;
 
 // Reads the rows of a SELECT that a QSqlQuery has executed straight from its
@@ -24,6 +26,9 @@ class OdbcRowReader
 public:
     // `types` are the columns' types as the query's record gives them.
     OdbcRowReader(const QSqlQuery &query, const QList<QMetaType> &types, SqlDialect::Kind database);
+    ~OdbcRowReader();
+    OdbcRowReader(const OdbcRowReader &) = delete;
+    OdbcRowReader &operator=(const OdbcRowReader &) = delete;
 
     // Whether rows of this database are read here rather than through Qt.
     static bool readsDirectly(const SqlDialect &dialect);
@@ -33,8 +38,11 @@ public:
     bool next(QVariantList &row);
 
 private:
+    struct BoundText;
+    void bindTexts(const QSqlQuery &query);
     QVariant readValue(int column);
     QVariant readText(int column);
+    QVariant text(int column, const char *bytes, qsizetype length);
     QVariant readBinary(int column);
     qsizetype readPieces(int column, short cType, QByteArray &buffer) const;
     [[noreturn]] void raiseFetchFailure() const;
@@ -43,13 +51,16 @@ private:
     QList<QMetaType> m_types;
     SqlDialect::Kind m_database;
     QByteArray m_buffer;
+    // Text columns bound to buffers of their own, filled by the fetch itself
+    // (one call into the driver manager a row, not one a value); empty when
+    // the driver cannot read a bound column again for a longer text.
+    std::vector<BoundText> m_bound;
     // The previous row's texts, as read and as values: a text equal to the
     // one above it in the same column shares that one's storage, which keeps
     // large sorted results small.
     struct PreviousText
     {
-        QByteArray bytes;   // as read, of which `length` count
-        qsizetype length = 0;
+        QByteArray bytes;
         QString text;
         bool known = false;
     };

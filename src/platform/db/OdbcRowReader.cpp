@@ -17,9 +17,9 @@
 
 namespace {
 
-// A text's first read goes into a buffer of this size; a longer one is read
-// on into a buffer of its whole length. Small, because SQLite's driver fills
-// the whole buffer it is given, however short the text.
+// A text's first read, or its bound buffer, has this size; a longer one is
+// read again into a buffer of its whole length. Small, because SQLite's
+// driver fills the whole buffer it is given, however short the text.
 constexpr qsizetype FirstReadBytes = 256;
 
 SQLHSTMT statementHandle(const QSqlQuery &query)
@@ -139,18 +139,24 @@ bool OdbcRowReader::next(QVariantList &row)
     if (!SQL_SUCCEEDED(r))
         raiseFetchFailure();
     row.reserve(m_types.size());
-    for (int i = 0; i < m_types.size(); ++i) {
-        const BoundText *bound = m_bound.empty() || m_bound[size_t(i)].bytes.isEmpty() ? nullptr : &m_bound[size_t(i)];
-        if (!bound)
-            row.append(readValue(i));
-        else if (bound->indicator == SQL_NULL_DATA)
-            row.append(QVariant());
-        else if (bound->indicator == SQL_NO_TOTAL || bound->indicator >= bound->bytes.size())
-            row.append(readText(i));
-        else
-            row.append(text(i, bound->bytes.constData(), bound->indicator));
-    }
+    for (int i = 0; i < m_types.size(); ++i)
+        row.append(isBound(i) ? boundText(i) : readValue(i));
     return true;
+}
+
+bool OdbcRowReader::isBound(int column) const
+{
+    return !m_bound.empty() && !m_bound[size_t(column)].bytes.isEmpty();
+}
+
+QVariant OdbcRowReader::boundText(int column)
+{
+    const BoundText &bound = m_bound[size_t(column)];
+    if (bound.indicator == SQL_NULL_DATA)
+        return {};
+    if (bound.indicator == SQL_NO_TOTAL || bound.indicator >= bound.bytes.size())
+        return readText(column);
+    return text(column, bound.bytes.constData(), bound.indicator);
 }
 
 // The same C type for each column type as Qt's fetch asks, and the same

@@ -40,6 +40,8 @@ public:
 private:
     struct BoundText;
     void bindTexts(const QSqlQuery &query);
+    bool isBound(int column) const;
+    QVariant boundText(int column);
     QVariant readValue(int column);
     QVariant readText(int column);
     QVariant text(int column, const char *bytes, qsizetype length);

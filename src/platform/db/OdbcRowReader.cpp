@@ -1,13 +1,12 @@
 #include "OdbcRowReader.h"
 
 #include "DatabaseError.h"
+#include "OdbcDiagnostics.h"
 
 #include <QDate>
 #include <QDateTime>
-#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlResult>
 #include <QTime>
 
 #include <cstring>
@@ -21,15 +20,6 @@ namespace {
 // read again into a buffer of its whole length. Small, because SQLite's
 // driver fills the whole buffer it is given, however short the text.
 constexpr qsizetype FirstReadBytes = 256;
-
-SQLHSTMT statementHandle(const QSqlQuery &query)
-{
-    const QSqlResult *result = query.result();
-    const QVariant handle = result ? result->handle() : QVariant();
-    if (!handle.isValid() || handle.metaType().sizeOf() != int(sizeof(SQLHSTMT)))
-        return nullptr;
-    return *static_cast<const SQLHSTMT *>(handle.constData());
-}
 
 // Reads a value of a fixed-size C type; false for NULL or when the driver
 // cannot give it as that type (Qt's fetch then gives a null value too).
@@ -76,13 +66,13 @@ struct OdbcRowReader::BoundText
 };
 
 OdbcRowReader::OdbcRowReader(const QSqlQuery &query, const QList<QMetaType> &types, SqlDialect::Kind database)
-    : m_statement(statementHandle(query)),
+    : m_statement(Odbc::statementHandle(query)),
       m_types(types),
       m_database(database),
       m_previousTexts(types.size())
 {
     m_buffer.resize(FirstReadBytes);
-    bindTexts(query);
+    bindTexts(query.driver());
 }
 
 OdbcRowReader::~OdbcRowReader()
@@ -94,15 +84,13 @@ OdbcRowReader::~OdbcRowReader()
 // A text longer than its bound buffer is read again whole with SQLGetData,
 // which the driver must allow on a bound column, and on the columns of a
 // row in any order.
-void OdbcRowReader::bindTexts(const QSqlQuery &query)
+void OdbcRowReader::bindTexts(const QSqlDriver *driver)
 {
-    const QSqlDriver *driver = query.driver();
-    const QVariant handle = driver ? driver->handle() : QVariant();
-    if (!m_statement || !handle.isValid() || handle.metaType().sizeOf() != int(sizeof(SQLHDBC)))
+    SQLHDBC connection = Odbc::connectionHandle(driver);
+    if (!m_statement || !connection)
         return;
     SQLUINTEGER extensions = 0;
-    const SQLRETURN r = SQLGetInfo(*static_cast<const SQLHDBC *>(handle.constData()), SQL_GETDATA_EXTENSIONS,
-                                   &extensions, sizeof extensions, nullptr);
+    const SQLRETURN r = SQLGetInfo(connection, SQL_GETDATA_EXTENSIONS, &extensions, sizeof extensions, nullptr);
     const SQLUINTEGER needed = SQL_GD_ANY_COLUMN | SQL_GD_ANY_ORDER | SQL_GD_BOUND;
     if (!SQL_SUCCEEDED(r) || (extensions & needed) != needed)
         return;

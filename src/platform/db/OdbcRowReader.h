@@ -10,6 +10,7 @@
 
 #include <vector>
 
+class QSqlDriver;
 class QSqlQuery;
 
 // Reads the rows of a SELECT that a QSqlQuery has executed straight from its
@@ -39,7 +40,7 @@ public:
 
 private:
     struct BoundText;
-    void bindTexts(const QSqlQuery &query);
+    void bindTexts(const QSqlDriver *driver);
     bool isBound(int column) const;
     QVariant boundText(int column);
     QVariant readValue(int column);

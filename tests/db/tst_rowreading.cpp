@@ -125,12 +125,15 @@ void TestRowReading::initTestCase()
     for (const QString &sql : fixture)
         m_con->execute(sql);
     // Values another tool may have left in SQLite, which keeps any value in
-    // any column: a date that is no date, a word in a number column.
+    // any column: a date that is no date, a word in a number column, texts
+    // with a NUL inside and at the end.
     if (!m_db->isMariaDb()) {
         m_con->execute("insert into conoscenzepersone (idpers, idconosc, presente, scadenza) "
                        "values ('P3', 'K1', 'molto', 'domani')");
         m_con->execute("insert into conoscenzepersone (idpers, idconosc, presente, scadenza) "
                        "values ('P4', 'K1', 7.5, '')");
+        m_con->execute("insert into conoscenzepersone (idpers, idconosc, giudizio, commenti) "
+                       "values ('P5', 'K1', cast(x'41004200' as text), cast(x'4100' as text))");
     }
 }
 

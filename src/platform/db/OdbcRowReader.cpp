@@ -119,8 +119,6 @@ bool OdbcRowReader::readsDirectly(const SqlDialect &dialect)
 bool OdbcRowReader::next(QVariantList &row)
 {
     row.clear();
-    if (!m_statement)
-        throw DatabaseError(QStringLiteral("Risultato dell'istruzione non disponibile"));
     const SQLRETURN r = SQLFetch(m_statement);
     if (r == SQL_NO_DATA)
         return false;

@@ -25,7 +25,8 @@ class QSqlQuery;
 class OdbcRowReader
 {
 public:
-    // `types` are the columns' types as the query's record gives them.
+    // `types` are the columns' types as the query's record gives them; the
+    // query holds an ODBC statement (Odbc::statementHandle).
     OdbcRowReader(const QSqlQuery &query, const QList<QMetaType> &types, SqlDialect::Kind database);
     ~OdbcRowReader();
     OdbcRowReader(const OdbcRowReader &) = delete;

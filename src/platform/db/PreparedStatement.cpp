@@ -156,10 +156,14 @@ void PreparedStatement::select(const QString &sql, const ParameterValues &values
     }
     onColumns(names, types);
 
-    if (OdbcRowReader::readsDirectly(m_connection->dialect())) {
+    if (OdbcRowReader::readsDirectly(m_connection->dialect()) && Odbc::statementHandle(query))
         readDirectly(query, types, onRow);
-        return;
-    }
+    else
+        readThroughQt(query, count, onRow);
+}
+
+void PreparedStatement::readThroughQt(QSqlQuery &query, int count, const RowHandler &onRow)
+{
     QVariantList previous(count);
     while (query.next()) {
         QVariantList row;

@@ -40,20 +40,30 @@ QString firstSqlState(SQLSMALLINT handleType, SQLHANDLE handle)
 
 namespace Odbc {
 
-QString sqlState(const QSqlQuery &query)
+void *statementHandle(const QSqlQuery &query)
 {
     const QSqlResult *result = query.result();
-    return result ? firstSqlState(SQL_HANDLE_STMT, rawHandle(result->handle())) : QString();
+    return result ? rawHandle(result->handle()) : nullptr;
+}
+
+void *connectionHandle(const QSqlDriver *driver)
+{
+    return driver ? rawHandle(driver->handle()) : nullptr;
+}
+
+QString sqlState(const QSqlQuery &query)
+{
+    return firstSqlState(SQL_HANDLE_STMT, statementHandle(query));
 }
 
 QString sqlState(const QSqlDatabase &db)
 {
-    return db.driver() ? firstSqlState(SQL_HANDLE_DBC, rawHandle(db.driver()->handle())) : QString();
+    return firstSqlState(SQL_HANDLE_DBC, connectionHandle(db.driver()));
 }
 
 QString dbmsName(const QSqlDatabase &db)
 {
-    SQLHANDLE dbc = db.driver() ? rawHandle(db.driver()->handle()) : nullptr;
+    SQLHANDLE dbc = connectionHandle(db.driver());
     if (!dbc)
         return {};
     SQLCHAR name[256] = {};

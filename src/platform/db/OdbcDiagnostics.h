@@ -3,12 +3,18 @@
 #include <QString>
 
 class QSqlDatabase;
+class QSqlDriver;
 class QSqlQuery;
 
 // What the ODBC driver manager and driver say beyond what Qt passes on:
 // the five-character SQLSTATE of the last failure, the name of the database
 // product behind a connection, and a data source's settings.
 namespace Odbc {
+
+// The ODBC handles behind a query's statement and behind a connection's
+// driver, null when Qt holds none.
+void *statementHandle(const QSqlQuery &query);
+void *connectionHandle(const QSqlDriver *driver);
 
 // SQLSTATE of the last failure on the statement, empty when none is known.
 QString sqlState(const QSqlQuery &query);

@@ -2,12 +2,14 @@
 
 #include "DatabaseError.h"
 #include "OdbcDiagnostics.h"
+#include "OdbcRowReader.h"
 #include "TADOConnection.h"
 
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QScopeGuard>
 
 namespace {
 
@@ -154,11 +156,27 @@ void PreparedStatement::select(const QString &sql, const ParameterValues &values
     }
     onColumns(names, types);
 
+    if (OdbcRowReader::readsDirectly(m_connection->dialect()) && Odbc::statementHandle(query))
+        readDirectly(query, types, onRow);
+    else
+        readThroughQt(query, count, onRow);
+}
+
+void PreparedStatement::readThroughQt(QSqlQuery &query, int count, const RowHandler &onRow)
+{
+    QVariantList previous(count);
     while (query.next()) {
         QVariantList row;
         row.reserve(count);
-        for (int i = 0; i < count; ++i)
-            row.append(query.value(i));
+        for (int i = 0; i < count; ++i) {
+            QVariant value = query.value(i);
+            // A text equal to the one above it shares that one's storage.
+            if (value.metaType().id() == QMetaType::QString && previous.at(i) == value)
+                value = previous.at(i);
+            else
+                previous[i] = value;
+            row.append(std::move(value));
+        }
         onRow(std::move(row));
     }
     const QSqlError error = query.lastError();
@@ -168,6 +186,17 @@ void PreparedStatement::select(const QString &sql, const ParameterValues &values
     query.finish();
     if (error.isValid())
         DatabaseError::raise(error, state, m_connection->dialect().kind());
+}
+
+void PreparedStatement::readDirectly(QSqlQuery &query, const QList<QMetaType> &types, const RowHandler &onRow)
+{
+    // The cursor is closed at once, also after a failure: an open one would
+    // hold the database's read lock until the next run.
+    const auto closeCursor = qScopeGuard([&query] { query.finish(); });
+    OdbcRowReader reader(query, types, m_connection->dialect().kind());
+    QVariantList row;
+    while (reader.next(row))
+        onRow(std::move(row));
 }
 
 QVariant PreparedStatement::scalar(const QString &sql, const ParameterValues &values)

@@ -49,6 +49,8 @@ public:
 private:
     QSqlQuery &run(const QString &sql, const ParameterValues &values);
     void prepare(const QString &text);
+    void readDirectly(QSqlQuery &query, const QList<QMetaType> &types, const RowHandler &onRow);
+    void readThroughQt(QSqlQuery &query, int count, const RowHandler &onRow);
 
     QPointer<TADOConnection> m_connection;
     std::unique_ptr<QSqlQuery> m_query;

@@ -46,6 +46,20 @@ private:
     std::function<void()> m_onEnter;
 };
 
+// The fixed column: its width is set and its rows are all one height, so its
+// size hint is known. Qt's own would ask the model for the header of the
+// first and last hundred rows each time the grid's rows are reset.
+class FixedColumnHeader : public QHeaderView
+{
+public:
+    explicit FixedColumnHeader(QWidget *parent) : QHeaderView(Qt::Vertical, parent)
+    {
+        setSectionsClickable(true);
+    }
+
+    QSize sizeHint() const override { return QSize(minimumWidth(), defaultSectionSize()); }
+};
+
 } // namespace
 
 TDBAdvGrid::TDBAdvGrid(QWidget *parent)
@@ -63,6 +77,7 @@ TDBAdvGrid::TDBAdvGrid(QWidget *parent)
     layout->addWidget(m_footer);
 
     m_view->setObjectName(QStringLiteral("view"));
+    m_view->setVerticalHeader(new FixedColumnHeader(m_view));
     m_view->setModel(m_model);
     m_view->setItemDelegate(m_delegate);
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);

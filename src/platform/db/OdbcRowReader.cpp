@@ -1,0 +1,286 @@
+#include "OdbcRowReader.h"
+
+#include "DatabaseError.h"
+#include "OdbcDiagnostics.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTime>
+
+#include <cstring>
+
+#include <sql.h>
+#include <sqlext.h>
+
+namespace {
+
+// A text's first read, or its bound buffer, has this size; a longer one is
+// read again into a buffer of its whole length. Small, because SQLite's
+// driver fills the whole buffer it is given, however short the text.
+constexpr qsizetype FirstReadBytes = 256;
+
+// Reads a value of a fixed-size C type; false for NULL or when the driver
+// cannot give it as that type (Qt's fetch then gives a null value too).
+template <typename T>
+bool readFixed(SQLHSTMT statement, int column, SQLSMALLINT cType, T &value)
+{
+    SQLLEN indicator = 0;
+    const SQLRETURN r = SQLGetData(statement, SQLUSMALLINT(column + 1), cType, &value, sizeof value, &indicator);
+    return SQL_SUCCEEDED(r) && indicator != SQL_NULL_DATA;
+}
+
+QVariant nullOf(QMetaType type)
+{
+    return QVariant(type);
+}
+
+// The columns that Qt's fetch reads as text.
+bool isText(QMetaType type)
+{
+    switch (type.id()) {
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::UInt:
+    case QMetaType::UShort:
+    case QMetaType::Double:
+    case QMetaType::QDate:
+    case QMetaType::QTime:
+    case QMetaType::QDateTime:
+    case QMetaType::QByteArray:
+        return false;
+    default:
+        return true;
+    }
+}
+
+} // namespace
+
+struct OdbcRowReader::BoundText
+{
+    QByteArray bytes;
+    SQLLEN indicator = 0;
+};
+
+OdbcRowReader::OdbcRowReader(const QSqlQuery &query, const QList<QMetaType> &types, SqlDialect::Kind database)
+    : m_statement(Odbc::statementHandle(query)),
+      m_types(types),
+      m_database(database),
+      m_previousTexts(types.size())
+{
+    m_buffer.resize(FirstReadBytes);
+    bindTexts(query.driver());
+}
+
+OdbcRowReader::~OdbcRowReader()
+{
+    if (!m_bound.empty())
+        SQLFreeStmt(m_statement, SQL_UNBIND);
+}
+
+// A text longer than its bound buffer is read again whole with SQLGetData,
+// which the driver must allow on a bound column, and on the columns of a
+// row in any order.
+void OdbcRowReader::bindTexts(const QSqlDriver *driver)
+{
+    SQLHDBC connection = Odbc::connectionHandle(driver);
+    if (!m_statement || !connection)
+        return;
+    SQLUINTEGER extensions = 0;
+    const SQLRETURN r = SQLGetInfo(connection, SQL_GETDATA_EXTENSIONS, &extensions, sizeof extensions, nullptr);
+    const SQLUINTEGER needed = SQL_GD_ANY_COLUMN | SQL_GD_ANY_ORDER | SQL_GD_BOUND;
+    if (!SQL_SUCCEEDED(r) || (extensions & needed) != needed)
+        return;
+    m_bound.resize(m_types.size());
+    for (int i = 0; i < m_types.size(); ++i) {
+        if (!isText(m_types.at(i)))
+            continue;
+        BoundText &bound = m_bound[size_t(i)];
+        bound.bytes.resize(FirstReadBytes);
+        if (!SQL_SUCCEEDED(SQLBindCol(m_statement, SQLUSMALLINT(i + 1), SQL_C_CHAR, bound.bytes.data(),
+                                      SQLLEN(bound.bytes.size()), &bound.indicator))) {
+            SQLFreeStmt(m_statement, SQL_UNBIND);
+            m_bound.clear();
+            return;
+        }
+    }
+}
+
+// SQLite keeps text in UTF-8 and its driver has no wide-character functions;
+// MariaDB's driver is a Unicode one, so Qt's wide reads cost it nothing extra.
+bool OdbcRowReader::readsDirectly(const SqlDialect &dialect)
+{
+    return dialect.kind() == SqlDialect::Kind::SQLite;
+}
+
+bool OdbcRowReader::next(QVariantList &row)
+{
+    row.clear();
+    const SQLRETURN r = SQLFetch(m_statement);
+    if (r == SQL_NO_DATA)
+        return false;
+    if (!SQL_SUCCEEDED(r))
+        raiseFetchFailure();
+    row.reserve(m_types.size());
+    for (int i = 0; i < m_types.size(); ++i)
+        row.append(isBound(i) ? boundText(i) : readValue(i));
+    return true;
+}
+
+bool OdbcRowReader::isBound(int column) const
+{
+    return !m_bound.empty() && !m_bound[size_t(column)].bytes.isEmpty();
+}
+
+QVariant OdbcRowReader::boundText(int column)
+{
+    const BoundText &bound = m_bound[size_t(column)];
+    if (bound.indicator == SQL_NULL_DATA)
+        return {};
+    if (bound.indicator == SQL_NO_TOTAL || bound.indicator >= bound.bytes.size())
+        return readText(column);
+    return text(column, bound.bytes.constData(), bound.indicator);
+}
+
+// The same C type for each column type as Qt's fetch asks, and the same
+// value for NULL and for a value the driver cannot convert.
+QVariant OdbcRowReader::readValue(int column)
+{
+    SQLHSTMT statement = m_statement;
+    const QMetaType type = m_types.at(column);
+    switch (type.id()) {
+    case QMetaType::LongLong: {
+        SQLBIGINT value = 0;
+        return readFixed(statement, column, SQL_C_SBIGINT, value) ? QVariant(qint64(value)) : nullOf(type);
+    }
+    case QMetaType::ULongLong: {
+        SQLUBIGINT value = 0;
+        return readFixed(statement, column, SQL_C_UBIGINT, value) ? QVariant(quint64(value)) : nullOf(type);
+    }
+    case QMetaType::Int:
+    case QMetaType::Short: {
+        SQLINTEGER value = 0;
+        return readFixed(statement, column, SQL_C_SLONG, value) ? QVariant(int(value))
+                                                                 : nullOf(QMetaType::fromType<int>());
+    }
+    case QMetaType::UInt:
+    case QMetaType::UShort: {
+        SQLUINTEGER value = 0;
+        return readFixed(statement, column, SQL_C_ULONG, value) ? QVariant(uint(value))
+                                                                 : nullOf(QMetaType::fromType<int>());
+    }
+    case QMetaType::Double: {
+        SQLDOUBLE value = 0;
+        return readFixed(statement, column, SQL_C_DOUBLE, value) ? QVariant(double(value)) : nullOf(type);
+    }
+    case QMetaType::QDate: {
+        DATE_STRUCT value = {};
+        return readFixed(statement, column, SQL_C_DATE, value) ? QVariant(QDate(value.year, value.month, value.day))
+                                                                : nullOf(type);
+    }
+    case QMetaType::QTime: {
+        TIME_STRUCT value = {};
+        return readFixed(statement, column, SQL_C_TIME, value)
+            ? QVariant(QTime(value.hour, value.minute, value.second))
+            : nullOf(type);
+    }
+    case QMetaType::QDateTime: {
+        TIMESTAMP_STRUCT value = {};
+        if (!readFixed(statement, column, SQL_C_TIMESTAMP, value))
+            return nullOf(type);
+        return QDateTime(QDate(value.year, value.month, value.day),
+                         QTime(value.hour, value.minute, value.second, int(value.fraction / 1000000)));
+    }
+    case QMetaType::QByteArray:
+        return readBinary(column);
+    default:
+        return readText(column);
+    }
+}
+
+// Reads a text or binary value whole into `buffer`, in as many pieces as it
+// takes; gives its length, or -1 for NULL and for a value the driver cannot
+// give. Each piece of a text ends with a NUL that the next one overwrites.
+qsizetype OdbcRowReader::readPieces(int column, SQLSMALLINT cType, QByteArray &buffer) const
+{
+    const qsizetype terminator = cType == SQL_C_CHAR ? 1 : 0;
+    const SQLUSMALLINT number = SQLUSMALLINT(column + 1);
+    qsizetype length = 0;
+    while (true) {
+        const qsizetype room = buffer.size() - length;
+        SQLLEN indicator = 0;
+        const SQLRETURN r = SQLGetData(m_statement, number, cType, buffer.data() + length, SQLLEN(room), &indicator);
+        if (r == SQL_NO_DATA)
+            return length;
+        if (!SQL_SUCCEEDED(r) || indicator == SQL_NULL_DATA)
+            return -1;
+        const bool truncated = indicator == SQL_NO_TOTAL || indicator > room - terminator;
+        if (r == SQL_SUCCESS || !truncated)
+            return length + indicator;
+        const qsizetype piece = room - terminator;
+        length += piece;
+        buffer.resize(indicator == SQL_NO_TOTAL ? 2 * buffer.size() : length + (indicator - piece) + terminator);
+    }
+}
+
+QVariant OdbcRowReader::readText(int column)
+{
+    const qsizetype length = readPieces(column, SQL_C_CHAR, m_buffer);
+    if (length < 0)
+        return {};
+    return text(column, m_buffer.constData(), length);
+}
+
+QVariant OdbcRowReader::text(int column, const char *bytes, qsizetype length)
+{
+    // Some drivers count a terminating NUL in the value; Qt drops it.
+    if (length > 0 && bytes[length - 1] == '\0')
+        --length;
+    PreviousText &previous = m_previousTexts[column];
+    if (previous.known && previous.bytes.size() == length
+        && std::memcmp(previous.bytes.constData(), bytes, size_t(length)) == 0)
+        return previous.text;
+    previous.bytes.resize(length);
+    std::memcpy(previous.bytes.data(), bytes, size_t(length));
+    previous.text = QString::fromUtf8(bytes, length);
+    previous.known = true;
+    return previous.text;
+}
+
+QVariant OdbcRowReader::readBinary(int column)
+{
+    QByteArray value(FirstReadBytes, Qt::Uninitialized);
+    const qsizetype length = readPieces(column, SQL_C_BINARY, value);
+    if (length < 0)
+        return nullOf(QMetaType::fromType<QByteArray>());
+    value.resize(length);
+    return value;
+}
+
+void OdbcRowReader::raiseFetchFailure() const
+{
+    SQLCHAR state[SQL_SQLSTATE_SIZE + 1] = {};
+    SQLINTEGER native = 0;
+    QString firstState;
+    QString nativeCode;
+    QStringList messages;
+    SQLCHAR message[SQL_MAX_MESSAGE_LENGTH + 1];
+    for (SQLSMALLINT record = 1;; ++record) {
+        SQLSMALLINT length = 0;
+        const SQLRETURN r = SQLGetDiagRec(SQL_HANDLE_STMT, m_statement, record, state, &native, message,
+                                          SQLSMALLINT(sizeof message), &length);
+        if (!SQL_SUCCEEDED(r))
+            break;
+        if (record == 1) {
+            firstState = QString::fromLatin1(reinterpret_cast<const char *>(state));
+            nativeCode = QString::number(native);
+        }
+        messages << QString::fromUtf8(reinterpret_cast<const char *>(message));
+    }
+    const QSqlError error(QStringLiteral("QODBC: Unable to fetch next"), messages.join(QLatin1Char(' ')),
+                          QSqlError::ConnectionError, nativeCode);
+    DatabaseError::raise(error, firstState, m_database);
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "SqlDialect.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMetaType>
+#include <QString>
+#include <QVariant>
+
+#include <vector>
+
+class QSqlDriver;
+class QSqlQuery;
+
+// Reads the rows of a SELECT that a QSqlQuery has executed straight from its
+// ODBC statement handle, giving each value as Qt's own fetch gives it (same
+// type, same null, same value), with text asked in the driver's own form.
+//
+// Qt asks every text as wide characters when the driver manager says it can
+// convert them. A driver without wide-character functions then has each text
+// converted by the driver manager (an allocation and a conversion per value),
+// which is most of the time of reading a large result. SQLite's driver hands
+// over its text as stored, in UTF-8.
+class OdbcRowReader
+{
+public:
+    // `types` are the columns' types as the query's record gives them; the
+    // query holds an ODBC statement (Odbc::statementHandle).
+    OdbcRowReader(const QSqlQuery &query, const QList<QMetaType> &types, SqlDialect::Kind database);
+    ~OdbcRowReader();
+    OdbcRowReader(const OdbcRowReader &) = delete;
+    OdbcRowReader &operator=(const OdbcRowReader &) = delete;
+
+    // Whether rows of this database are read here rather than through Qt.
+    static bool readsDirectly(const SqlDialect &dialect);
+
+    // Reads the next row into `row` (emptied first); false after the last.
+    // A failure of the fetch raises DatabaseError with the driver's SQLSTATE.
+    bool next(QVariantList &row);
+
+private:
+    struct BoundText;
+    void bindTexts(const QSqlDriver *driver);
+    bool isBound(int column) const;
+    QVariant boundText(int column);
+    QVariant readValue(int column);
+    QVariant readText(int column);
+    QVariant text(int column, const char *bytes, qsizetype length);
+    QVariant readBinary(int column);
+    qsizetype readPieces(int column, short cType, QByteArray &buffer) const;
+    [[noreturn]] void raiseFetchFailure() const;
+
+    void *m_statement = nullptr;
+    QList<QMetaType> m_types;
+    SqlDialect::Kind m_database;
+    QByteArray m_buffer;
+    // Text columns bound to buffers of their own, filled by the fetch itself
+    // (one call into the driver manager a row, not one a value); empty when
+    // the driver cannot read a bound column again for a longer text.
+    std::vector<BoundText> m_bound;
+    // The previous row's texts, as read and as values: a text equal to the
+    // one above it in the same column shares that one's storage, which keeps
+    // large sorted results small.
+    struct PreviousText
+    {
+        QByteArray bytes;
+        QString text;
+        bool known = false;
+    };
+    QList<PreviousText> m_previousTexts;
+};

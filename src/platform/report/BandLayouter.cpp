@@ -65,13 +65,14 @@ BandInstance::Item BandLayouter::layOutObject(const ReportObject &object, int ob
     item.lineCount = 1;
     switch (object.kind) {
     case ObjectKind::Text: {
-        shown.text = sharedText(printings, TextBlock::normalized(m_evaluator.text(object.text, object.dateFormat)));
-        const TextBlock block(shown.text, object.font, object.rect.width(), object.alignment);
-        QList<int> starts = block.lineStarts();
-        item.lineCount = block.lineCount();
-        item.lineHeight = block.lineHeightMm();
+        const BrokenText broken
+            = brokenText(printings, object, TextBlock::normalized(m_evaluator.text(object.text, object.dateFormat)));
+        shown.text = broken.text;
+        QList<int> starts = broken.lineStarts;
+        item.lineCount = starts.size();
+        item.lineHeight = broken.lineHeightMm;
         if (bandStretches && object.stretch)
-            item.rect.setHeight(qMax(object.rect.height(), block.heightMm()));
+            item.rect.setHeight(qMax(object.rect.height(), item.lineCount * item.lineHeight));
         else
             keepLinesThatFit(item, shown.text, starts);
         printed.objects.append(shown);
@@ -91,15 +92,18 @@ BandInstance::Item BandLayouter::layOutObject(const ReportObject &object, int ob
 // A report prints the same values on many rows (a person's name, the
 // description of an item, a date): each printing of a value refers to one
 // string instead of holding its own copy, as the printings of an object
-// share its style.
-QString BandLayouter::sharedText(Printings &printings, const QString &text)
+// share its style, and the text is broken into lines once, not at every
+// printing (measuring is most of the cost of laying out a band).
+BandLayouter::BrokenText BandLayouter::brokenText(Printings &printings, const ReportObject &object, const QString &text)
 {
     const auto found = printings.texts.constFind(text);
     if (found != printings.texts.cend())
         return *found;
+    const TextBlock block(text, object.font, object.rect.width(), object.alignment);
+    BrokenText broken{text, block.lineStarts(), block.lineHeightMm()};
     if (printings.texts.size() < sharedTextsPerObject)
-        printings.texts.insert(text);
-    return text;
+        printings.texts.insert(text, broken);
+    return broken;
 }
 
 BandLayouter::Printings &BandLayouter::printingsOf(const ReportObject &object) const

@@ -4,7 +4,6 @@
 #include "platform/report/PreparedBand.h"
 
 #include <QHash>
-#include <QSet>
 
 class ExpressionEvaluator;
 struct ReportBand;
@@ -31,17 +30,27 @@ private:
     static void moveDownBelowGrown(const ReportBand &band, QList<BandInstance::Item> &items);
     static double stretchedHeight(const ReportBand &band, const QList<BandInstance::Item> &items);
 
+    // How a text of an object breaks into lines: the same text in the same
+    // box always breaks the same way.
+    struct BrokenText
+    {
+        QString text;
+        QList<int> lineStarts;
+        double lineHeightMm = 0.0;
+    };
+
     // What the printings of one template object share: its style, and the
-    // texts printed so far (up to a bound), so that a value printed again
-    // shares the string printed before.
+    // texts printed so far (up to a bound) with their line breaks, so that a
+    // value printed again shares the string printed before and is not
+    // measured again.
     struct Printings
     {
         QExplicitlySharedDataPointer<const PrintedStyle> style;
-        QSet<QString> texts;
+        QHash<QString, BrokenText> texts;
     };
 
     Printings &printingsOf(const ReportObject &object) const;
-    static QString sharedText(Printings &printings, const QString &text);
+    static BrokenText brokenText(Printings &printings, const ReportObject &object, const QString &text);
 
     const ExpressionEvaluator &m_evaluator;
     mutable QHash<const ReportObject *, Printings> m_printings;

@@ -9,6 +9,7 @@
 #include "data/TFormDS.h"
 #include "people/TFormSelezionePersona.h"
 #include "people/TFormValutazione.h"
+#include "platform/net/HttpClient.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/EmbeddedIconStyle.h"
 #include "platform/ui/EmbeddedImage.h"
@@ -18,8 +19,11 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFontDatabase>
 #include <QLocale>
 #include <QScreen>
+
+#include <thread>
 
 namespace {
 
@@ -43,6 +47,27 @@ void createForms()
     FormSelezioneStampaConoscenze = new TFormSelezioneStampaConoscenze(qApp);
 }
 
+// Work the first screen needs but not at once, done on a second thread
+// while the splash, the style and the data source take the first: the list
+// of the machine's fonts, read once for the run when the main window's menu
+// first measures its text, and the module of the update check's HTTP
+// requests. Joined before the start-up ends, whatever its outcome.
+class BackgroundPreparation
+{
+public:
+    BackgroundPreparation()
+        : m_thread([programFolder = QCoreApplication::applicationDirPath()] {
+              QFontDatabase::families();
+              HttpClient::loadTransferModule(programFolder);
+          })
+    {
+    }
+    ~BackgroundPreparation() { m_thread.join(); }
+
+private:
+    std::thread m_thread;
+};
+
 } // namespace
 
 void applyVisualStyle(QApplication &app, const char *resource)
@@ -58,6 +83,7 @@ void applyVisualStyle(QApplication &app, const char *resource)
 
 bool startUp(QApplication &app)
 {
+    BackgroundPreparation preparation;
     auto *splash = new TFormSplash;
     splash->show();
     app.processEvents();

@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QLocale>
 #include <QScreen>
 
@@ -49,15 +50,18 @@ void createForms()
 
 // Work the first screen needs but not at once, done on a second thread
 // while the splash, the style and the data source take the first: the list
-// of the machine's fonts, read once for the run when the main window's menu
-// first measures its text, and the module of the update check's HTTP
-// requests. Joined before the start-up ends, whatever its outcome.
+// of the machine's fonts and the fonts that stand in for the program's own
+// where it lacks a character (both read once for the run, for every thread,
+// when the main window's menu first measures its text), and the module of
+// the update check's HTTP requests. Joined before the start-up ends,
+// whatever its outcome.
 class BackgroundPreparation
 {
 public:
     BackgroundPreparation()
         : m_thread([programFolder = QCoreApplication::applicationDirPath()] {
               QFontDatabase::families();
+              QFontMetrics(QGuiApplication::font()).horizontalAdvance(QStringLiteral("Gestione"));
               HttpClient::loadTransferModule(programFolder);
           })
     {

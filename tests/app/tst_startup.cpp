@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QResource>
 #include <QtTest>
 
 class TestStartUp : public QObject
@@ -179,6 +180,18 @@ void TestStartUp::hiddenDialogsBuildTheirWidgetsWhenFirstShown()
 void TestStartUp::ownPicturesLoad()
 {
     QCOMPARE(embeddedPixmap(":/images/splash.bmp").size(), QSize(399, 401));
+    // The splash is used in place (its pixels start at a multiple of four
+    // bytes into the file): the same picture, pixel for pixel, as the
+    // decoder reads, and nothing copied out of the resource.
+    const QImage splash = embeddedBitmap(":/images/splash.bmp");
+    QCOMPARE(splash.size(), QSize(399, 401));
+    QCOMPARE(splash, embeddedPixmap(":/images/splash.bmp").toImage().convertToFormat(splash.format()));
+    const QResource splashResource(":/images/splash.bmp");
+    QVERIFY(splash.constBits() > splashResource.data()
+            && splash.constBits() < splashResource.data() + splashResource.size());
+    // Any other picture is decoded.
+    QVERIFY(!embeddedBitmap(":/images/icon.png").isNull());
+    QVERIFY(embeddedBitmap(":/images/missing.bmp").isNull());
     for (const char *name : {"esci", "persone", "conoscenze", "corsi", "mansioni", "gruppi", "stampe", "info"})
         QVERIFY2(!embeddedPixmap(QString(":/images/menu/%1.png").arg(name)).isNull(), name);
     for (ButtonImage image : {ButtonImage::Close, ButtonImage::Ok, ButtonImage::Cancel, ButtonImage::Print})

@@ -48,28 +48,36 @@ void createForms()
     FormSelezioneStampaConoscenze = new TFormSelezioneStampaConoscenze(qApp);
 }
 
-// Work the first screen needs but not at once, done on a second thread
-// while the splash, the style and the data source take the first: the list
+// Work the first screen needs but not at once, done on two other threads
+// while the splash, the style and the data source take this one: the list
 // of the machine's fonts and the fonts that stand in for the program's own
 // where it lacks a character (both read once for the run, for every thread,
 // when the main window's menu first measures its text), and the module of
-// the update check's HTTP requests. Joined before the start-up ends,
-// whatever its outcome.
+// the update check's HTTP requests, loaded before the data source's driver
+// is, so that the two loadings do not wait for each other. Joined before
+// the start-up ends, whatever its outcome.
 class BackgroundPreparation
 {
 public:
-    BackgroundPreparation()
-        : m_thread([programFolder = QCoreApplication::applicationDirPath()] {
+    explicit BackgroundPreparation(const QString &programFolder)
+        : m_fonts([] {
               QFontDatabase::families();
               QFontMetrics(QGuiApplication::font()).horizontalAdvance(QStringLiteral("Gestione"));
+          }),
+          m_httpModule([programFolder] {
               HttpClient::loadTransferModule(programFolder);
           })
     {
     }
-    ~BackgroundPreparation() { m_thread.join(); }
+    ~BackgroundPreparation()
+    {
+        m_fonts.join();
+        m_httpModule.join();
+    }
 
 private:
-    std::thread m_thread;
+    std::thread m_fonts;
+    std::thread m_httpModule;
 };
 
 } // namespace
@@ -87,7 +95,7 @@ void applyVisualStyle(QApplication &app, const char *resource)
 
 bool startUp(QApplication &app)
 {
-    BackgroundPreparation preparation;
+    BackgroundPreparation preparation(QCoreApplication::applicationDirPath());
     auto *splash = new TFormSplash;
     splash->show();
     app.processEvents();

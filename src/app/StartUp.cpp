@@ -104,7 +104,7 @@ bool startUp(QApplication &app)
     // the machine's own locale.
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     app.setApplicationName(QString::fromLatin1(ApplicationTitle));
-    app.setWindowIcon(embeddedIcon(QStringLiteral(":/images/icon.png")));
+    app.setWindowIcon(embeddedIcon(QStringLiteral(":/images/icon.bmp")));
     app.setApplicationDisplayName(QString());
     Dialogs::setApplicationTitle(QString::fromLatin1(ApplicationTitle));
     app.setStyle(new EmbeddedIconStyle);

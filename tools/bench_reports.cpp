@@ -115,7 +115,7 @@ int main(int argc, char **argv)
 
         FormStampe->frxDBStampe->setDataSource(FormStampe->DSPersoneMansioniConoscenze);
         timer.restart();
-        const PreparedReport report = FormStampe->prepareReport(FormStampe->frxRptPersoneMansioniConoscenze);
+        const PreparedReport report = FormStampe->prepareReport(FormStampe->frxRptPersoneMansioniConoscenze.get());
         const double prepareTime = seconds(timer);
         const long withReport = bench::currentKilobytes();
         const double heapWithReport = bench::heapKilobytes();

@@ -1,8 +1,9 @@
 // Times the program's start-up to its shown main window against a bare Qt
 // QMainWindow + QMdiArea program, each as a process of its own, alternating,
-// and prints the ratio of the medians. Both run on the same platform plugin
-// (offscreen unless QT_QPA_PLATFORM says otherwise); the update check is
-// pointed at a closed local port, so no network wait is timed.
+// and prints the ratio of the medians and the median of each round's own
+// ratio. Both run on the same platform plugin (offscreen unless
+// QT_QPA_PLATFORM says otherwise); the update check is pointed at a closed
+// local port, so no network wait is timed.
 //
 //     bench_startup [rounds]
 #include "BenchSupport.h"
@@ -53,15 +54,20 @@ int main(int argc, char **argv)
     long peak = 0;
     runToShown(program, &peak);   // warm the file cache for both
     runToShown(bare, &peak);
-    QList<double> programMs, bareMs;
+    QList<double> programMs, bareMs, roundRatios;
     long barePeak = 0;
     for (int round = 0; round < rounds; ++round) {
         bareMs << runToShown(bare, &barePeak);
         programMs << runToShown(program, &peak);
+        roundRatios << programMs.last() / bareMs.last();
     }
     printf("median of %d rounds, platform %s\n", rounds, qgetenv("QT_QPA_PLATFORM").constData());
     bench::printRatio("start-up to the shown main window", bench::median(programMs), "bare QMainWindow + QMdiArea",
                       bench::median(bareMs), 1.5);
+    // The two runs of a round follow each other, so their ratio holds
+    // whatever else the machine was doing then; on a shared machine it
+    // wanders less than the ratio of the two medians.
+    printf("median of the rounds' own ratios: %.2fx\n", bench::median(roundRatios));
     printf("peak memory of a child (ru_maxrss): %.1f MB\n", peak / 1024.0);
     return 0;
 }

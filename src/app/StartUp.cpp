@@ -9,6 +9,7 @@
 #include "data/TFormDS.h"
 #include "people/TFormSelezionePersona.h"
 #include "people/TFormValutazione.h"
+#include "platform/net/HttpClient.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/EmbeddedIconStyle.h"
 #include "platform/ui/EmbeddedImage.h"
@@ -18,8 +19,12 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QLocale>
 #include <QScreen>
+
+#include <thread>
 
 namespace {
 
@@ -43,6 +48,38 @@ void createForms()
     FormSelezioneStampaConoscenze = new TFormSelezioneStampaConoscenze(qApp);
 }
 
+// Work the first screen needs but not at once, done on two other threads
+// while the splash, the style and the data source take this one: the list
+// of the machine's fonts and the fonts that stand in for the program's own
+// where it lacks a character (both read once for the run, for every thread,
+// when the main window's menu first measures its text), and the module of
+// the update check's HTTP requests, loaded before the data source's driver
+// is, so that the two loadings do not wait for each other. Joined before
+// the start-up ends, whatever its outcome.
+class BackgroundPreparation
+{
+public:
+    explicit BackgroundPreparation(const QString &programFolder)
+        : m_fonts([] {
+              QFontDatabase::families();
+              QFontMetrics(QGuiApplication::font()).horizontalAdvance(QStringLiteral("Gestione"));
+          }),
+          m_httpModule([programFolder] {
+              HttpClient::loadTransferModule(programFolder);
+          })
+    {
+    }
+    ~BackgroundPreparation()
+    {
+        m_fonts.join();
+        m_httpModule.join();
+    }
+
+private:
+    std::thread m_fonts;
+    std::thread m_httpModule;
+};
+
 } // namespace
 
 void applyVisualStyle(QApplication &app, const char *resource)
@@ -58,6 +95,7 @@ void applyVisualStyle(QApplication &app, const char *resource)
 
 bool startUp(QApplication &app)
 {
+    BackgroundPreparation preparation(QCoreApplication::applicationDirPath());
     auto *splash = new TFormSplash;
     splash->show();
     app.processEvents();
@@ -66,7 +104,7 @@ bool startUp(QApplication &app)
     // the machine's own locale.
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     app.setApplicationName(QString::fromLatin1(ApplicationTitle));
-    app.setWindowIcon(embeddedIcon(QStringLiteral(":/images/icon.png")));
+    app.setWindowIcon(embeddedIcon(QStringLiteral(":/images/icon.bmp")));
     app.setApplicationDisplayName(QString());
     Dialogs::setApplicationTitle(QString::fromLatin1(ApplicationTitle));
     app.setStyle(new EmbeddedIconStyle);

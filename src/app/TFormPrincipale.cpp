@@ -47,7 +47,7 @@ QIcon menuImage(int index)
         "stampe",     // 6 Stampe Globali
         "info",       // 7 Info
     };
-    return embeddedIcon(QStringLiteral(":/images/menu/%1.png").arg(QLatin1String(images[index])));
+    return embeddedIcon(QStringLiteral(":/images/menu/%1.bmp").arg(QLatin1String(images[index])));
 }
 
 // The download address comes over plain HTTP, so whoever sits on the way

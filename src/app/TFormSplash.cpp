@@ -12,7 +12,7 @@ TFormSplash::TFormSplash(QWidget *parent)
     setObjectName(QStringLiteral("FormSplash"));
     setFixedSize(399, 401);
     setAttribute(Qt::WA_TranslucentBackground);
-    m_picture = embeddedPixmap(QStringLiteral(":/images/splash.bmp"));
+    m_picture = embeddedBitmap(QStringLiteral(":/images/splash.bmp"));
     if (QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }
@@ -20,5 +20,5 @@ TFormSplash::TFormSplash(QWidget *parent)
 void TFormSplash::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.drawPixmap(rect(), m_picture);
+    p.drawImage(rect(), m_picture);
 }

@@ -220,12 +220,14 @@ RefinedQuery::RowTest typeContains(const QString &typed)
     };
 }
 
-ReportTemplate templateNamed(const char *name)
-{
-    return ReportTemplate::fromFile(QStringLiteral(":/reports/%1.report").arg(QLatin1String(name)));
-}
-
 } // namespace
+
+ReportTemplate &TFormStampe::StoredTemplate::get()
+{
+    if (!m_template)
+        m_template = ReportTemplate::fromFile(QStringLiteral(":/reports/%1.report").arg(QLatin1String(m_name)));
+    return *m_template;
+}
 
 TFormStampe::TFormStampe(QObject *owner)
     : TForm(owner, QStringLiteral("FormStampe"), Kind::Hidden)
@@ -233,30 +235,24 @@ TFormStampe::TFormStampe(QObject *owner)
     initReportResources();
     ADOQryPrintConRichNONPres = newQuery(QStringLiteral("ADOQryPrintConRichNONPres"), missingKnowledgeLines());
     DSConRichNONPres = newSource(QStringLiteral("DSConRichNONPres"), ADOQryPrintConRichNONPres);
-    frxRptConRichNONPRES = templateNamed("frxRptConRichNONPRES");
     ADOQryPersoneMansioniConoscenze = newQuery(QStringLiteral("ADOQryPersoneMansioniConoscenze"), peopleRolesKnowledgeLines());
     DSPersoneMansioniConoscenze = newSource(QStringLiteral("DSPersoneMansioniConoscenze"), ADOQryPersoneMansioniConoscenze);
-    frxRptPersoneMansioniConoscenze = templateNamed("frxRptPersoneMansioniConoscenze");
     ADOQryMansioniConoscenze = newQuery(QStringLiteral("ADOQryMansioniConoscenze"), rolesKnowledgeLines);
     DSMansioniConoscenze = newSource(QStringLiteral("DSMansioniConoscenze"), ADOQryMansioniConoscenze);
-    frxRptMansioniConoscenze = templateNamed("frxRptMansioniConoscenze");
     ADOQryConoscenze = newQuery(QStringLiteral("ADOQryConoscenze"), knowledgeLines);
     DSConoscenze = newSource(QStringLiteral("DSConoscenze"), ADOQryConoscenze);
-    frxRptConoscenze = templateNamed("frxRptConoscenze");
     ADOQryCorsi = new RefinedQuery(this);
     newQuery(QStringLiteral("ADOQryCorsi"), coursesLines, ADOQryCorsi);
     DSCorsi = newSource(QStringLiteral("DSCorsi"), ADOQryCorsi);
     ADOQryCorsiConoscenze = newQuery(QStringLiteral("ADOQryCorsiConoscenze"), courseKnowledgeLines);
     DSCorsiConoscenze = newSource(QStringLiteral("DSCorsiConoscenze"), ADOQryCorsiConoscenze);
     frxDBSubreport = std::make_unique<DataSourceReportDataset>(QStringLiteral("frxDBStampe2"), DSCorsiConoscenze);
-    frxRptCorsi = templateNamed("frxRptCorsi");
     ADOQryPersoneMansioniConoscenzeInScadenza =
         newQuery(QStringLiteral("ADOQryPersoneMansioniConoscenzeInScadenza"), expiringRolesKnowledgeLines());
     DSPersoneMansioniConoscenzeInScadenza =
         newSource(QStringLiteral("DSPersoneMansioniConoscenzeInScadenza"), ADOQryPersoneMansioniConoscenzeInScadenza);
     ADOQryPersoneConoscenzeInScadenza = newQuery(QStringLiteral("ADOQryPersoneConoscenzeInScadenza"), expiringKnowledgeLines);
     DSPersoneConoscenzeInScadenza = newSource(QStringLiteral("DSPersoneConoscenzeInScadenza"), ADOQryPersoneConoscenzeInScadenza);
-    frxRptPersoneConoscenze = templateNamed("frxRptPersoneConoscenze");
     frxDBStampe = std::make_unique<DataSourceReportDataset>(QStringLiteral("frxDBStampe1"), DSPersoneConoscenzeInScadenza);
 }
 
@@ -319,7 +315,7 @@ void TFormStampe::StampaPersoneSenzaConoscenzaRichiesta()
     // it was read).
     ADOQryPrintConRichNONPres->open();
     frxDBStampe->setDataSource(DSConRichNONPres);
-    showReport(frxRptConRichNONPRES);
+    showReport(frxRptConRichNONPRES.get());
     ADOQryPrintConRichNONPres->close();
 }
 
@@ -330,8 +326,8 @@ void TFormStampe::StampaPersoneMansioniConoscenze(const QString &idpers)
     ADOQryPersoneMansioniConoscenze->open();
     frxDBStampe->setDataSource(DSPersoneMansioniConoscenze);
     // The expiry report by role shares the template and changes its title.
-    setReportTitle(frxRptPersoneMansioniConoscenze, peopleRolesKnowledgeTitle);
-    showReport(frxRptPersoneMansioniConoscenze);
+    setReportTitle(frxRptPersoneMansioniConoscenze.get(), peopleRolesKnowledgeTitle);
+    showReport(frxRptPersoneMansioniConoscenze.get());
     ADOQryPersoneMansioniConoscenze->close();
 }
 
@@ -341,7 +337,7 @@ void TFormStampe::StampaMansioniConoscenze(const QString &idmans)
     ADOQryMansioniConoscenze->setParameter(0, likePattern(idmans));
     ADOQryMansioniConoscenze->open();
     frxDBStampe->setDataSource(DSMansioniConoscenze);
-    showReport(frxRptMansioniConoscenze);
+    showReport(frxRptMansioniConoscenze.get());
     ADOQryMansioniConoscenze->close();
 }
 
@@ -350,7 +346,7 @@ void TFormStampe::StampaConoscenze()
     ADOQryConoscenze->close();
     ADOQryConoscenze->open();
     frxDBStampe->setDataSource(DSConoscenze);
-    showReport(frxRptConoscenze);
+    showReport(frxRptConoscenze.get());
     ADOQryConoscenze->close();
 }
 
@@ -375,7 +371,7 @@ void TFormStampe::StampaCorsi(const QString &idcorso, const QDate &datainiprev, 
     ADOQryCorsi->open();
     openCourseKnowledge();
     frxDBStampe->setDataSource(DSCorsi);
-    showReport(frxRptCorsi);
+    showReport(frxRptCorsi.get());
     ADOQryCorsi->close();
     ADOQryCorsiConoscenze->close();
 }
@@ -397,9 +393,9 @@ void TFormStampe::StampaConoscenzeMansioniInScadenza(const QDate &datascad)
     ADOQryPersoneMansioniConoscenzeInScadenza->setParameter(0, limit);
     ADOQryPersoneMansioniConoscenzeInScadenza->open();
     frxDBStampe->setDataSource(DSPersoneMansioniConoscenzeInScadenza);
-    setReportTitle(frxRptPersoneMansioniConoscenze,
+    setReportTitle(frxRptPersoneMansioniConoscenze.get(),
                    QStringLiteral("Persone con conoscenze per mansione in scadenza al ") + shortDateText(limit));
-    showReport(frxRptPersoneMansioniConoscenze);
+    showReport(frxRptPersoneMansioniConoscenze.get());
     ADOQryPersoneMansioniConoscenzeInScadenza->close();
 }
 
@@ -410,7 +406,7 @@ void TFormStampe::StampaPersoneConoscenzeInScadenza(const QDate &datascad)
     ADOQryPersoneConoscenzeInScadenza->setParameter(0, limit);
     ADOQryPersoneConoscenzeInScadenza->open();
     frxDBStampe->setDataSource(DSPersoneConoscenzeInScadenza);
-    setReportTitle(frxRptPersoneConoscenze, QStringLiteral("Persone con conoscenze in scadenza al ") + shortDateText(limit));
-    showReport(frxRptPersoneConoscenze);
+    setReportTitle(frxRptPersoneConoscenze.get(), QStringLiteral("Persone con conoscenze in scadenza al ") + shortDateText(limit));
+    showReport(frxRptPersoneConoscenze.get());
     ADOQryPersoneConoscenzeInScadenza->close();
 }

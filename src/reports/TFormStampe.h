@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <memory>
+#include <optional>
 
 class DataSourceReportDataset;
 class RefinedQuery;
@@ -26,6 +27,19 @@ class TFormStampe : public TForm
 {
     Q_OBJECT
 public:
+    // A report template of the program's resources, read the first time a
+    // report asks for it: nothing on the first screen needs the six of them.
+    class StoredTemplate
+    {
+    public:
+        explicit StoredTemplate(const char *name) : m_name(name) {}
+        ReportTemplate &get();
+
+    private:
+        const char *m_name;
+        std::optional<ReportTemplate> m_template;
+    };
+
     explicit TFormStampe(QObject *owner = nullptr);
     ~TFormStampe() override;
 
@@ -36,27 +50,27 @@ public:
     TADOQuery *ADOQryPrintConRichNONPres;
     TDataSource *DSConRichNONPres;
     std::unique_ptr<DataSourceReportDataset> frxDBStampe;   // alias "frxDBStampe1"
-    ReportTemplate frxRptConRichNONPRES;
+    StoredTemplate frxRptConRichNONPRES{"frxRptConRichNONPRES"};
     TADOQuery *ADOQryPersoneMansioniConoscenze;
     TDataSource *DSPersoneMansioniConoscenze;
-    ReportTemplate frxRptPersoneMansioniConoscenze;
+    StoredTemplate frxRptPersoneMansioniConoscenze{"frxRptPersoneMansioniConoscenze"};
     TADOQuery *ADOQryMansioniConoscenze;
     TDataSource *DSMansioniConoscenze;
-    ReportTemplate frxRptMansioniConoscenze;
+    StoredTemplate frxRptMansioniConoscenze{"frxRptMansioniConoscenze"};
     TADOQuery *ADOQryConoscenze;
     TDataSource *DSConoscenze;
-    ReportTemplate frxRptConoscenze;
+    StoredTemplate frxRptConoscenze{"frxRptConoscenze"};
     RefinedQuery *ADOQryCorsi;   // the program decides the type filter
     TDataSource *DSCorsi;
     std::unique_ptr<DataSourceReportDataset> frxDBSubreport;   // alias "frxDBStampe2"
     TDataSource *DSCorsiConoscenze;
-    ReportTemplate frxRptCorsi;
+    StoredTemplate frxRptCorsi{"frxRptCorsi"};
     TADOQuery *ADOQryCorsiConoscenze;
     TADOQuery *ADOQryPersoneMansioniConoscenzeInScadenza;
     TDataSource *DSPersoneMansioniConoscenzeInScadenza;
     TADOQuery *ADOQryPersoneConoscenzeInScadenza;
     TDataSource *DSPersoneConoscenzeInScadenza;
-    ReportTemplate frxRptPersoneConoscenze;
+    StoredTemplate frxRptPersoneConoscenze{"frxRptPersoneConoscenze"};
 
     // A date argument is "0" when it is null or falls on the zero of the day
     // count (30 December 1899), and "negative" before that day.

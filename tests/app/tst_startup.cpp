@@ -21,6 +21,8 @@
 #include <QApplication>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QImageReader>
+#include <QResource>
 #include <QtTest>
 
 class TestStartUp : public QObject
@@ -174,16 +176,34 @@ void TestStartUp::hiddenDialogsBuildTheirWidgetsWhenFirstShown()
     shutDown();
 }
 
-// The pictures are decoded without asking the image plugins; a format the
-// built-in decoders do not read would give an empty picture.
+// The program's pictures are used in place, each the same picture, pixel
+// for pixel, as the bitmap decoder reads from it; a picture in another
+// format is still decoded, and a missing one is empty.
 void TestStartUp::ownPicturesLoad()
 {
-    QCOMPARE(embeddedPixmap(":/images/splash.bmp").size(), QSize(399, 401));
+    QStringList pictures = {":/images/splash.bmp", ":/images/icon.bmp"};
     for (const char *name : {"esci", "persone", "conoscenze", "corsi", "mansioni", "gruppi", "stampe", "info"})
-        QVERIFY2(!embeddedPixmap(QString(":/images/menu/%1.png").arg(name)).isNull(), name);
+        pictures << QString(":/images/menu/%1.bmp").arg(name);
+    for (const char *name : {"close", "ok", "cancel", "print", "extension", "extension_vertical", "clear"})
+        pictures << QString(":/images/buttons/%1.bmp").arg(name);
+    for (const QString &path : pictures) {
+        const QImage inPlace = embeddedBitmap(path);
+        QImageReader reader(path, "bmp");
+        const QImage decoded = reader.read();
+        QVERIFY2(!decoded.isNull(), qPrintable(path));
+        QCOMPARE(inPlace.convertToFormat(QImage::Format_ARGB32), decoded.convertToFormat(QImage::Format_ARGB32));
+        // In place: the pixels are the resource's own (each starts at a
+        // multiple of four bytes into its file).
+        const QResource resource(path);
+        QVERIFY2(inPlace.constBits() > resource.data() && inPlace.constBits() < resource.data() + resource.size(),
+                 qPrintable(path));
+    }
+    QCOMPARE(embeddedBitmap(":/images/splash.bmp").size(), QSize(399, 401));
+    QVERIFY(embeddedBitmap(":/images/icon.bmp").hasAlphaChannel());
+    QVERIFY(!embeddedPixmap(":/qt-project.org/qmessagebox/images/qtlogo-64.png").isNull());
+    QVERIFY(embeddedPixmap(":/images/missing.bmp").isNull());
     for (ButtonImage image : {ButtonImage::Close, ButtonImage::Ok, ButtonImage::Cancel, ButtonImage::Print})
         QVERIFY(!buttonIcon(image).pixmap(16, 16).isNull());
-    QVERIFY(embeddedPixmap(":/images/missing.png").isNull());
     EmbeddedIconStyle style;
     for (QStyle::StandardPixmap standard : {QStyle::SP_ToolBarHorizontalExtensionButton,
                                             QStyle::SP_ToolBarVerticalExtensionButton, QStyle::SP_LineEditClearButton})

@@ -7,10 +7,10 @@
 #include <QString>
 #include <QUrl>
 
+#include <memory>
 #include <stdexcept>
 
-class QNetworkAccessManager;
-class QNetworkReply;
+class HttpTransport;
 
 // A request that did not give a body: no connection, a broken transfer, an
 // error status, the time limit reached or an answer over the size limit.
@@ -30,6 +30,13 @@ public:
     static constexpr int DefaultTimeoutMs = 10000;
 
     explicit HttpClient(QObject *parent = nullptr);
+    ~HttpClient() override;
+
+    // Loads the module that makes the transfers from the program's folder,
+    // once for the run; safe on any thread, so that the loading can be done
+    // beside other work before the first request. The first request loads
+    // it too when nothing did before.
+    static void loadTransferModule(const QString &programFolder);
 
     // Headers sent with every request.
     void setRawHeader(const QByteArray &name, const QByteArray &value);
@@ -46,13 +53,11 @@ public:
 
     // The whole body of the answer, decoded with the character set the
     // server declared (UTF-8 when it declared none), untouched otherwise.
-    // Throws HttpError on any failure.
+    // Throws HttpError on any failure, a missing transfer module among them.
     QString get(const QUrl &url);
 
 private:
-    void cutOffWhenTooLong(QNetworkReply *reply, bool &tooLong) const;
-
-    QNetworkAccessManager *m_manager;
+    std::unique_ptr<HttpTransport> m_transport;
     QList<QPair<QByteArray, QByteArray>> m_headers;
     int m_timeoutMs = DefaultTimeoutMs;
     qint64 m_maximumBodySize = 0;

@@ -10,9 +10,9 @@ QIcon EmbeddedIconStyle::standardIcon(StandardPixmap standardIcon, const QStyleO
         StandardPixmap standard;
         const char *resource;
     } own[] = {
-        {SP_ToolBarHorizontalExtensionButton, ":/images/buttons/extension.png"},
-        {SP_ToolBarVerticalExtensionButton, ":/images/buttons/extension_vertical.png"},
-        {SP_LineEditClearButton, ":/images/buttons/clear.png"},
+        {SP_ToolBarHorizontalExtensionButton, ":/images/buttons/extension.bmp"},
+        {SP_ToolBarVerticalExtensionButton, ":/images/buttons/extension_vertical.bmp"},
+        {SP_LineEditClearButton, ":/images/buttons/clear.bmp"},
     };
     for (const auto &picture : own) {
         if (picture.standard == standardIcon)

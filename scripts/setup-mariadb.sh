@@ -1,37 +1,64 @@
 #!/usr/bin/env bash
-# Puts the program's data on a MariaDB server: creates the database when
-# missing, builds the schema in it when it holds no table yet, and makes the
-# user data source "Velmoria" on the MariaDB ODBC driver, unless a source of
-# that name exists already (it is then left exactly as it is).
+# Puts the program's data on a MariaDB server: creates the database and its
+# schema when they are missing, refuses a schema that is not whole, and
+# makes the user data source "Velmoria" on the MariaDB ODBC driver, unless a
+# source of that name exists already (it is then left exactly as it is).
+# Before it reports success it connects through the source it wrote, as the
+# program will.
 #
 #   setup-mariadb.sh --host HOST [--port PORT] --database NAME --user USER
 #   setup-mariadb.sh --socket PATH --database NAME --user USER
 #
-# The password comes from the environment variable VELMORIA_DB_PASSWORD, or
-# is asked on the terminal; it is never printed. The program connects without
-# a login prompt, so the data source keeps it: the odbc.ini that holds it is
-# made readable by its owner alone.
+# The password comes from the environment variable VELMORIA_DB_PASSWORD
+# (empty for a user without one), or is asked on the terminal; it is never
+# printed. The program connects without a login prompt, so the data source
+# keeps it, in an odbc.ini readable by its owner alone. A password that
+# begins or ends with a blank cannot be kept there (the ini reader cuts the
+# blanks): it goes into the [odbc] group of ~/.my.cnf instead, also readable
+# by its owner alone, which the driver then reads for this source.
+#
+# Every failure stops the script with a message of its own (what failed and
+# what to check) and a non-zero exit.
 #
 # Honours ODBCINI (the user's odbc.ini), as setup-db.sh does.
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
 odbc_ini="${ODBCINI:-$HOME/.odbc.ini}"
+my_cnf="$HOME/.my.cnf"
 dsn="Velmoria"
 host="" port="3306" socket="" database="" user=""
 
 usage() {
-  sed -n '7,8p' "$0" | sed 's/^# *//' >&2
+  echo "usage: setup-mariadb.sh --host HOST [--port PORT] --database NAME --user USER" >&2
+  echo "       setup-mariadb.sh --socket PATH --database NAME --user USER" >&2
   exit 2
+}
+
+# Stops the script: the first line says what failed, the others what to check.
+fail() {
+  echo "setup-mariadb: $1" >&2
+  shift
+  local line
+  for line in "$@"; do echo "  $line" >&2; done
+  exit 1
 }
 
 while [ $# -gt 0 ]; do
   case "$1" in
-    --host) host="$2"; shift 2 ;;
-    --port) port="$2"; shift 2 ;;
-    --socket) socket="$2"; shift 2 ;;
-    --database) database="$2"; shift 2 ;;
-    --user) user="$2"; shift 2 ;;
+    --host|--port|--socket|--database|--user)
+      if [ $# -lt 2 ] || [ -z "$2" ] || [[ "$2" == --* ]]; then
+        echo "setup-mariadb: $1 needs a value" >&2
+        usage
+      fi
+      case "$1" in
+        --host) host="$2" ;;
+        --port) port="$2" ;;
+        --socket) socket="$2" ;;
+        --database) database="$2" ;;
+        --user) user="$2" ;;
+      esac
+      shift 2 ;;
     -h|--help) usage ;;
     *) echo "setup-mariadb: unknown argument $1" >&2; usage ;;
   esac
@@ -41,58 +68,174 @@ if ! [[ "$database" =~ ^[A-Za-z0-9_]+$ ]]; then
   echo "setup-mariadb: the database name may hold letters, digits and '_' only" >&2
   exit 2
 fi
+if ! [[ "$port" =~ ^[0-9]{1,5}$ ]] || [ "$port" -lt 1 ] || [ "$port" -gt 65535 ]; then
+  echo "setup-mariadb: the port must be a number from 1 to 65535" >&2
+  exit 2
+fi
+# Each of these becomes a line of an ini file.
+for value in "$host" "$socket" "$user"; do
+  if [[ "$value" == *[[:cntrl:]]* ]]; then
+    echo "setup-mariadb: a host, socket or user name may not hold a line break or another control character" >&2
+    exit 2
+  fi
+done
+if [ -n "$socket" ]; then where="the socket $socket"; else where="$host, port $port"; fi
 
 find_driver() {
   local candidate
   for candidate in /usr/lib/*/odbc/libmaodbc.so /usr/lib/odbc/libmaodbc.so /usr/lib64/libmaodbc.so; do
     [ -f "$candidate" ] && { echo "$candidate"; return 0; }
   done
-  echo "setup-mariadb: MariaDB ODBC driver (libmaodbc.so) not found; install odbc-mariadb" >&2
   return 1
 }
-driver="$(find_driver)"
-command -v mariadb >/dev/null || { echo "setup-mariadb: the mariadb client is missing; install mariadb-client" >&2; exit 1; }
+driver="$(find_driver)" || fail "the MariaDB ODBC driver (libmaodbc.so) was not found." "Install the package odbc-mariadb."
+command -v mariadb >/dev/null || fail "the mariadb client is missing." "Install the package mariadb-client."
+command -v isql >/dev/null || fail "isql, which tries the data source, is missing." "Install the package unixodbc."
 
 if [ -z "${VELMORIA_DB_PASSWORD+set}" ]; then
-  if [ -t 0 ]; then
-    read -r -s -p "Password of $user: " VELMORIA_DB_PASSWORD
-    echo
-  else
-    VELMORIA_DB_PASSWORD=""
-  fi
+  [ -t 0 ] || fail "no password was given, and there is no terminal to ask for it." \
+    "Set VELMORIA_DB_PASSWORD to the password of $user (empty for a user without one)."
+  IFS= read -r -s -p "Password of $user: " VELMORIA_DB_PASSWORD
+  echo >&2
 fi
+password="$VELMORIA_DB_PASSWORD"
+if [[ "$password" == *$'\n'* || "$password" == *$'\r'* ]]; then
+  fail "the password holds a line break, which no data source can keep." "Give $user a password without one."
+fi
+
+dsn_exists() { [ -f "$odbc_ini" ] && grep -qiE "^[[:space:]]*\[$dsn\][[:space:]]*$" "$odbc_ini"; }
+# unixODBC's ini reader cuts blanks at both ends of a value.
+password_in_my_cnf=false
+if [[ "$password" =~ ^[[:space:]] || "$password" =~ [[:space:]]$ ]]; then password_in_my_cnf=true; fi
+if ! dsn_exists && $password_in_my_cnf && [ -f "$my_cnf" ] \
+   && grep -qiE '^[[:space:]]*\[odbc\][[:space:]]*$' "$my_cnf"; then
+  fail "the password begins or ends with a blank, which odbc.ini cannot keep, and $my_cnf, where it would go instead, has an [odbc] group already." \
+    "Remove that group from $my_cnf, or give $user a password without blanks at its ends."
+fi
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+chmod 700 "$work"
+
+# A value of an option file in double quotes, with its backslashes and
+# quotes escaped: the client and the driver read it back exactly.
+cnf_value() {
+  local value="${1//\\/\\\\}"
+  printf '"%s"' "${value//\"/\\\"}"
+}
 
 # The client reads the password from a file only this user can read, never
 # from its command line (which other users of the machine can see).
-client_cnf="$(mktemp)"
-trap 'rm -f "$client_cnf"' EXIT
-chmod 600 "$client_cnf"
 {
   echo "[client]"
-  echo "user=$user"
-  [ -n "$VELMORIA_DB_PASSWORD" ] && printf 'password="%s"\n' "${VELMORIA_DB_PASSWORD//\"/\\\"}"
-  if [ -n "$socket" ]; then echo "socket=$socket"; else echo "host=$host"; echo "port=$port"; echo "protocol=tcp"; fi
-} > "$client_cnf"
-client() { mariadb --defaults-file="$client_cnf" --batch --skip-column-names "$@"; }
+  echo "user=$(cnf_value "$user")"
+  if [ -n "$password" ]; then echo "password=$(cnf_value "$password")"; fi
+  if [ -n "$socket" ]; then
+    echo "socket=$(cnf_value "$socket")"
+  else
+    echo "host=$(cnf_value "$host")"
+    echo "port=$port"
+    echo "protocol=tcp"
+  fi
+  echo "connect-timeout=15"
+} > "$work/client.cnf"
+client() { mariadb --defaults-file="$work/client.cnf" --batch --skip-column-names "$@" 2>"$work/error"; }
+in_database() { client --database="$database" "$@"; }
+# The client's error line (it may echo the failed statement before it).
+client_error() { grep -m1 '^ERROR' "$work/error" || tail -n 1 "$work/error"; }
+server_said() { echo "(mariadb: $(client_error))"; }
+error_code() { client_error | sed -nE 's/^ERROR ([0-9]+).*/\1/p'; }
+
+if ! lower_case="$(client -e 'SELECT @@lower_case_table_names')"; then
+  case "$(error_code)" in
+    1045) fail "the server at $where refused $user with the password given." \
+            "Check the user name (--user) and the password (VELMORIA_DB_PASSWORD)." "$(server_said)" ;;
+    1130) fail "the server at $where does not let $user connect from this computer." \
+            "Ask its administrator for an account of $user that may connect from here." "$(server_said)" ;;
+    2002|2003|2005|2006|2013)
+          fail "no MariaDB server answered at $where." \
+            "Check the address (--host and --port, or --socket), that the server runs, and that it accepts connections from this computer (its bind-address, a firewall)." \
+            "$(server_said)" ;;
+    *)    fail "connecting to the MariaDB server at $where failed." "$(server_said)" ;;
+  esac
+fi
 
 # The program writes table names in capitals and in lower case.
-if [ "$(client -e 'SELECT @@lower_case_table_names')" = "0" ]; then
-  echo "setup-mariadb: the server compares table names with regard to case;" >&2
-  echo "  start it with lower_case_table_names=1 (in its configuration, before any database is made)." >&2
-  exit 1
+if [ "$lower_case" = "0" ]; then
+  fail "the server compares table names with regard to case." \
+    "Start it with lower_case_table_names=1 (in its configuration, before any database is made)."
 fi
 
-client -e "CREATE DATABASE IF NOT EXISTS \`$database\` CHARACTER SET utf8mb4 COLLATE utf8mb4_uca1400_nopad_as_ci"
-tables="$(client -e "SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = '$database'")"
+# A user with rights on the data only may not run CREATE DATABASE, not even
+# with IF NOT EXISTS: the database is made only when it is missing.
+known="$(client -e "SELECT COUNT(*) FROM information_schema.schemata WHERE LOWER(schema_name) = LOWER('$database')")" \
+  || fail "reading the list of databases failed." "$(server_said)"
+if [ "$known" = "0" ]; then
+  client -e "CREATE DATABASE \`$database\` CHARACTER SET utf8mb4 COLLATE utf8mb4_uca1400_nopad_as_ci" \
+    || fail "the database $database does not exist (or $user may not see it), and $user may not create it." \
+         "Check the name (--database), or have the database made once by a user with the rights the README names." \
+         "$(server_said)"
+  echo "Database $database created"
+fi
+tables="$(in_database -e "SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = DATABASE()")" \
+  || fail "$user may not use the database $database." \
+       "Give $user SELECT, INSERT, UPDATE and DELETE on $database (see the README)." "$(server_said)"
+
+mapfile -t schema_tables < <(sed -nE 's/^CREATE TABLE ([A-Za-z0-9_]+).*/\1/p' "$root/db/schema.sql")
+
+# Why the schema in the database is not the program's whole schema; nothing
+# when it is. The version row and the course states are written last, so a
+# schema whose making stopped half way lacks them.
+schema_gap() {
+  local listed found
+  listed="$(printf "'%s'," "${schema_tables[@]}")"
+  found="$(in_database -e "SELECT COUNT(*) FROM information_schema.tables
+                           WHERE table_schema = DATABASE() AND LOWER(table_name) IN (${listed%,})")" || return 1
+  if [ "$found" != "${#schema_tables[@]}" ]; then
+    echo "it holds $found of the program's ${#schema_tables[@]} tables"
+  elif [ "$(in_database -e "SELECT COUNT(*) FROM info WHERE info = 'versione' AND valore <> ''")" = "0" ]; then
+    echo "it has no schema version"
+  elif [ "$(in_database -e "SELECT COUNT(*) FROM statocorsi")" = "0" ]; then
+    echo "it has no course states"
+  fi
+}
+
 if [ "$tables" = "0" ]; then
-  "$root/scripts/schema-for-mariadb.sh" | client "$database"
+  if ! "$root/scripts/schema-for-mariadb.sh" | in_database; then
+    said="$(server_said)"
+    left="$(in_database -e "SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = DATABASE()" || echo "some")"
+    if [ "$left" = "0" ]; then
+      fail "building the schema in $database failed, and no table was made." \
+        "The user that builds it needs the rights the README names (CREATE and INSERT among them)." "$said"
+    fi
+    fail "building the schema in $database stopped half way: the $left tables made so far stay (MariaDB keeps each table as it creates it)." \
+      "Drop them, or the database, and run this script again with a user that has the rights the README names (CREATE and INSERT among them)." \
+      "$said"
+  fi
   echo "Schema created in database $database"
 fi
+gap="$(schema_gap)" || fail "reading the schema of $database failed." \
+  "$user needs SELECT, INSERT, UPDATE and DELETE on $database (see the README)." "$(server_said)"
+if [ -n "$gap" ]; then
+  fail "the database $database holds no whole schema of this program: $gap. No data source was made." \
+    "The schema was left half made (or the tables belong to something else): drop its tables, or the database, and run this script again with a user that has the rights the README names."
+fi
 
-if [ -f "$odbc_ini" ] && grep -qiE "^[[:space:]]*\[$dsn\][[:space:]]*$" "$odbc_ini"; then
+if dsn_exists; then
   echo "Data source $dsn exists already in $odbc_ini: left as it is"
   exit 0
 fi
+
+# Both files are put back as they were when the program cannot connect
+# through the source written into them.
+keep_copy() { if [ -f "$1" ]; then cp -p "$1" "$work/$2"; fi; }
+put_back() { if [ -f "$work/$2" ]; then cp -p "$work/$2" "$1"; else rm -f "$1"; fi; }
+keep_copy "$odbc_ini" odbc.ini.before
+if $password_in_my_cnf; then keep_copy "$my_cnf" my.cnf.before; fi
+undo() {
+  put_back "$odbc_ini" odbc.ini.before
+  if $password_in_my_cnf; then put_back "$my_cnf" my.cnf.before; fi
+}
 
 mkdir -p "$(dirname "$odbc_ini")"
 touch "$odbc_ini"
@@ -105,9 +248,31 @@ if [ -s "$odbc_ini" ] && [ -n "$(tail -c1 "$odbc_ini")" ]; then echo >> "$odbc_i
   if [ -n "$socket" ]; then echo "Socket       = $socket"; else echo "Server       = $host"; echo "Port         = $port"; fi
   echo "Database     = $database"
   echo "User         = $user"
-  [ -n "$VELMORIA_DB_PASSWORD" ] && echo "Password     = $VELMORIA_DB_PASSWORD"
+  if $password_in_my_cnf; then
+    # The password is in the [odbc] group of ~/.my.cnf.
+    echo "USE_MYCNF    = 1"
+  elif [ -n "$password" ]; then
+    echo "Password     = $password"
+  fi
   # Rows touched count the rows found, not only those whose values changed.
   echo "Option       = 3"
   echo "CharacterSet = utf8mb4"
 } >> "$odbc_ini"
+if $password_in_my_cnf; then
+  touch "$my_cnf"
+  chmod 600 "$my_cnf"
+  if [ -s "$my_cnf" ] && [ -n "$(tail -c1 "$my_cnf")" ]; then echo >> "$my_cnf"; fi
+  printf '[odbc]\npassword=%s\n' "$(cnf_value "$password")" >> "$my_cnf"
+fi
+
+# The program connects with the source's name alone, as isql -k does here.
+version="$(in_database -e "SELECT valore FROM info WHERE info = 'versione'")"
+if ! answer="$(printf "SELECT valore FROM info WHERE info = 'versione'\n" | isql -b -x0x09 -k "DSN=$dsn" -v 2>&1)" \
+   || [ "$answer" != "$version" ]; then
+  undo
+  mapfile -t said < <(head -n 3 <<<"$answer")
+  fail "the program could not work through the data source $dsn just written, so it was taken out again." \
+    "The script's own steps logged in with the same settings; through the source the driver answered:" "${said[@]}"
+fi
+if $password_in_my_cnf; then echo "Password of $user kept in the [odbc] group of $my_cnf"; fi
 echo "Data source $dsn created in $odbc_ini"

@@ -5,6 +5,8 @@
 
 #include <QtTest>
 
+#include <optional>
+
 class TestSetup : public QObject
 {
     Q_OBJECT
@@ -16,6 +18,15 @@ private slots:
     void missingDatabaseIsNotCreatedButReported();
     void schemaIsBuiltIntoAnEmptyFile();
     void serverSetUpKeepsAnExistingSourceAndThePasswordToItself();
+    void serverMemoColumnsHoldWhatTheyHoldOnSQLite();
+    void serverDeskWithDataRightsOnlyGetsItsSource();
+    void serverEveryAcceptedPasswordReachesTheProgram_data();
+    void serverEveryAcceptedPasswordReachesTheProgram();
+    void serverSourceTheProgramCannotUseIsTakenOut();
+    void serverHalfMadeSchemaIsRefused_data();
+    void serverHalfMadeSchemaIsRefused();
+    void serverFailureStopsBeforeAnythingIsMade_data();
+    void serverFailureStopsBeforeAnythingIsMade();
 };
 
 // The same program runs against the embedded database and against the
@@ -33,6 +44,105 @@ static QString readAll(const QString &path)
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
+
+namespace {
+
+struct ScriptRun
+{
+    int exitCode = -1;
+    QString output;
+};
+
+// What a desk sets up with: its own odbc.ini and home folder (where
+// ~/.my.cnf lives), and the password given in the environment, or none.
+struct Desk
+{
+    QTemporaryDir folder;
+    QString odbcIni() const { return folder.filePath("odbc.ini"); }
+    QString home() const { return folder.filePath("home"); }
+
+    QProcessEnvironment environment(const std::optional<QString> &password) const
+    {
+        QDir().mkpath(home());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("ODBCINI", odbcIni());
+        env.insert("HOME", home());
+        env.remove("VELMORIA_DB_PASSWORD");
+        if (password)
+            env.insert("VELMORIA_DB_PASSWORD", *password);
+        return env;
+    }
+
+    // The MariaDB set-up script as a desk runs it, its input not a terminal.
+    ScriptRun setUp(const QStringList &arguments, const std::optional<QString> &password) const
+    {
+        QProcess process;
+        process.setProcessEnvironment(environment(password));
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start("bash", QStringList{VELMORIA_SOURCE_DIR "/scripts/setup-mariadb.sh"} + arguments);
+        process.closeWriteChannel();
+        process.waitForFinished(60000);
+        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+                QString::fromUtf8(process.readAll())};
+    }
+
+    bool hasSource() const { return readAll(odbcIni()).contains("[Velmoria]"); }
+
+    // Who the server says is connected through the data source "Velmoria",
+    // reached by its name alone as the program reaches it (a process of its
+    // own: the driver keeps the settings of a source once read).
+    QString userThroughSource() const
+    {
+        QProcess process;
+        process.setProcessEnvironment(environment(std::nullopt));
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start("isql", {"-b", "-x0x09", "-k", "DSN=Velmoria"});
+        process.write("SELECT CURRENT_USER()\n");
+        process.closeWriteChannel();
+        process.waitForFinished(60000);
+        return QString::fromUtf8(process.readAll()).trimmed();
+    }
+};
+
+// A user of the test server for the length of a test, with a password and
+// the rights given on one database.
+class ServerUser
+{
+public:
+    ServerUser(const TestDatabase &db, const QString &tag, const QString &password, const QString &rights,
+               const QString &database)
+        : m_db(db), m_name(QStringLiteral("vt%1_%2").arg(QCoreApplication::applicationPid()).arg(tag))
+    {
+        QString literal = password;
+        literal.replace("\\", "\\\\").replace("'", "''");
+        m_db.sql(QStringLiteral("CREATE OR REPLACE USER '%1'@'localhost' IDENTIFIED BY '%2'").arg(m_name, literal));
+        if (!rights.isEmpty())
+            m_db.sql(QStringLiteral("GRANT %1 ON `%2`.* TO '%3'@'localhost'").arg(rights, database, m_name));
+    }
+    ~ServerUser() { m_db.sql(QStringLiteral("DROP USER IF EXISTS '%1'@'localhost'").arg(m_name)); }
+    QString name() const { return m_name; }
+
+private:
+    const TestDatabase &m_db;
+    QString m_name;
+};
+
+bool databaseExists(const TestDatabase &db, const QString &name)
+{
+    return db.sql(QStringLiteral("SELECT COUNT(*) FROM information_schema.schemata WHERE schema_name = '%1'")
+                      .arg(name.toLower()))
+        == QLatin1String("1");
+}
+
+const char *const DataRights = "SELECT, INSERT, UPDATE, DELETE";
+
+// The script's arguments for the test's own database on the test server.
+QStringList onTestDatabase(const TestDatabase &db, const QString &user)
+{
+    return {"--socket", db.mariaDbSocket(), "--database", db.mariaDbName(), "--user", user};
+}
+
+} // namespace
 
 void TestSetup::createsDataSourceAndSchema()
 {
@@ -130,42 +240,213 @@ void TestSetup::serverSetUpKeepsAnExistingSourceAndThePasswordToItself()
     TestDatabase db; // made by the MariaDB set-up script
     QVERIFY2(db.isValid(), qPrintable(db.error()));
     const QString password = QStringLiteral("Segreta-42 x");
-    db.sql(QStringLiteral("CREATE OR REPLACE USER 'velmoria_desk'@'localhost' IDENTIFIED BY '%1';"
-                          "GRANT ALL ON `%2`.* TO 'velmoria_desk'@'localhost'")
-               .arg(password, db.mariaDbName()));
-    auto runScript = [&](QString *output) {
-        QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("ODBCINI", db.odbcIni());
-        env.insert("VELMORIA_DB_PASSWORD", password);
-        process.setProcessEnvironment(env);
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start("bash", {VELMORIA_SOURCE_DIR "/scripts/setup-mariadb.sh", "--socket", db.mariaDbSocket(),
-                               "--database", db.mariaDbName(), "--user", "velmoria_desk"});
-        process.waitForFinished(60000);
-        *output = QString::fromUtf8(process.readAll());
-        return process.exitCode();
-    };
+    ServerUser desk(db, "desk", password, "ALL", db.mariaDbName());
+    const QStringList arguments = onTestDatabase(db, desk.name());
+    Desk place;
 
-    QVERIFY(QFile::remove(db.odbcIni()));
-    QString output;
-    QCOMPARE(runScript(&output), 0);
-    QVERIFY2(!output.contains(password), qPrintable(output));
-    const QString ini = readAll(db.odbcIni());
+    ScriptRun run = place.setUp(arguments, password);
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(!run.output.contains(password), qPrintable(run.output));
+    const QString ini = readAll(place.odbcIni());
     QVERIFY(ini.contains(QRegularExpression("Driver\\s*=\\s*/\\S+libmaodbc\\.so")));
-    QVERIFY(ini.contains("User         = velmoria_desk"));
-    QCOMPARE(QFile::permissions(db.odbcIni()) & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
+    QVERIFY(ini.contains("User         = " + desk.name()));
+    QCOMPARE(QFile::permissions(place.odbcIni()) & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
              QFile::Permissions());
 
     const QString custom = "[Velmoria]\nDriver = /elsewhere/driver.so\nDatabase = altrove\n";
-    QFile f(db.odbcIni());
+    QFile f(place.odbcIni());
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(custom.toUtf8());
     f.close();
-    QCOMPARE(runScript(&output), 0);
-    QCOMPARE(readAll(db.odbcIni()), custom);
-    QVERIFY2(!output.contains(password), qPrintable(output));
-    db.sql("DROP USER 'velmoria_desk'@'localhost'");
+    run = place.setUp(arguments, password);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(readAll(place.odbcIni()), custom);
+    QVERIFY2(!run.output.contains(password), qPrintable(run.output));
+}
+
+// Every memo column of a new database holds at least 16 MB, as on SQLite,
+// where the server's plain TEXT would stop at 64 KB.
+void TestSetup::serverMemoColumnsHoldWhatTheyHoldOnSQLite()
+{
+    TestDatabase db;
+    QVERIFY2(db.isValid(), qPrintable(db.error()));
+    const int memoColumns = readAll(VELMORIA_SOURCE_DIR "/db/schema.sql")
+                                .count(QRegularExpression("^\\s+\\w+\\s+TEXT,?$", QRegularExpression::MultilineOption));
+    QVERIFY(memoColumns > 10);
+    QCOMPARE(db.sql("SELECT COUNT(*) FROM information_schema.columns WHERE table_schema = DATABASE() "
+                    "AND data_type LIKE '%text' AND character_octet_length >= 16000000")
+                 .toInt(),
+             memoColumns);
+
+    TADOConnection con;
+    con.setDataSourceName("Velmoria");
+    con.open();
+    const QString note(40000, QChar(0x00E8)); // "è", two bytes each
+    ParameterValues values;
+    values.set("note", note);
+    con.execute("insert into persone (idpers, note) values ('lunga', :note)", values);
+    QCOMPARE(con.scalar("select note from persone where idpers = 'lunga'").toString(), note);
+}
+
+// A clerk's user may read and write the data of an existing database and
+// nothing else: that is enough to get the data source.
+void TestSetup::serverDeskWithDataRightsOnlyGetsItsSource()
+{
+    TestDatabase db;
+    QVERIFY2(db.isValid(), qPrintable(db.error()));
+    db.sql("insert into persone (idpers) values ('kept')");
+    ServerUser clerk(db, "clerk", "impiegato-7", DataRights, db.mariaDbName());
+    Desk desk;
+
+    const ScriptRun run = desk.setUp(onTestDatabase(db, clerk.name()), QStringLiteral("impiegato-7"));
+    QVERIFY2(run.exitCode == 0, qPrintable(run.output));
+    QVERIFY2(run.output.contains("Data source Velmoria created"), qPrintable(run.output));
+    QVERIFY2(desk.userThroughSource().contains(clerk.name() + "@localhost"), qPrintable(desk.userThroughSource()));
+    QCOMPARE(db.sql("select idpers from persone"), QString("kept"));
+}
+
+void TestSetup::serverEveryAcceptedPasswordReachesTheProgram_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::newRow("plain") << "Segreta42";
+    QTest::newRow("blank at both ends") << " pa ss ";
+    QTest::newRow("tab at the end") << "tab\t";
+    QTest::newRow("quotes and backslashes") << " \"q\\uo'te\\ ";
+    QTest::newRow("ini and option-file marks") << "#;{x}=[y]";
+    QTest::newRow("accented") << QStringLiteral(" perché ");
+}
+
+// Whatever password the script accepts, the program logs in with it through
+// the data source; the script's own steps are not enough to say so.
+void TestSetup::serverEveryAcceptedPasswordReachesTheProgram()
+{
+    QFETCH(QString, password);
+    TestDatabase db;
+    QVERIFY2(db.isValid(), qPrintable(db.error()));
+    ServerUser clerk(db, "pw", password, DataRights, db.mariaDbName());
+    Desk desk;
+
+    const ScriptRun run = desk.setUp(onTestDatabase(db, clerk.name()), password);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.output));
+    QVERIFY2(desk.userThroughSource().contains(clerk.name() + "@localhost"), qPrintable(desk.userThroughSource()));
+    QVERIFY2(!run.output.contains(password), qPrintable(run.output));
+    for (const QString &file : {desk.odbcIni(), desk.home() + "/.my.cnf"}) {
+        if (QFile::exists(file))
+            QCOMPARE(QFile::permissions(file) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+    }
+}
+
+// A password longer than the driver reads from a data source logs the
+// script in, but not the program: the script finds it out by connecting as
+// the program does, says so, and leaves no source behind.
+void TestSetup::serverSourceTheProgramCannotUseIsTakenOut()
+{
+    TestDatabase db;
+    QVERIFY2(db.isValid(), qPrintable(db.error()));
+    const QString password(1100, QLatin1Char('k'));
+    ServerUser clerk(db, "long", password, DataRights, db.mariaDbName());
+    Desk desk;
+    const QString before = "[Altro]\nDriver = x\n";
+    QFile ini(desk.odbcIni());
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write(before.toUtf8());
+    ini.close();
+
+    const ScriptRun run = desk.setUp(onTestDatabase(db, clerk.name()), password);
+    QVERIFY2(run.exitCode != 0, qPrintable(run.output));
+    QVERIFY2(run.output.contains("could not work through the data source Velmoria"), qPrintable(run.output));
+    QVERIFY2(!run.output.contains("created in"), qPrintable(run.output));
+    QCOMPARE(readAll(desk.odbcIni()), before);
+}
+
+void TestSetup::serverHalfMadeSchemaIsRefused_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("reason");
+    // The realistic case: a user that may create tables but not write rows.
+    QTest::newRow("made by a user without INSERT") << QString() << "it has no schema version";
+    QTest::newRow("no version row") << "DELETE FROM info" << "it has no schema version";
+    QTest::newRow("no course states") << "DELETE FROM statocorsi" << "it has no course states";
+    QTest::newRow("a table missing") << "DROP TABLE sottoposti" << "it holds 16 of the program's 17 tables";
+}
+
+void TestSetup::serverHalfMadeSchemaIsRefused()
+{
+    QFETCH(QString, damage);
+    QFETCH(QString, reason);
+    TestDatabase db;
+    QVERIFY2(db.isValid(), qPrintable(db.error()));
+    const QStringList arguments = onTestDatabase(db, "root");
+    Desk desk;
+    if (damage.isEmpty()) {
+        db.sql(QStringLiteral("DROP DATABASE `%1`; CREATE DATABASE `%1`").arg(db.mariaDbName()));
+        ServerUser builder(db, "builder", "costruttore", "CREATE, SELECT", db.mariaDbName());
+        const ScriptRun first = desk.setUp(onTestDatabase(db, builder.name()), QStringLiteral("costruttore"));
+        QVERIFY2(first.exitCode != 0, qPrintable(first.output));
+        QVERIFY2(first.output.contains("half way"), qPrintable(first.output));
+        QVERIFY(!desk.hasSource());
+        QCOMPARE(db.tableCount(), 17);
+    } else {
+        db.sql(damage);
+    }
+
+    const ScriptRun run = desk.setUp(arguments, QString());
+    QVERIFY2(run.exitCode != 0, qPrintable(run.output));
+    QVERIFY2(run.output.contains("holds no whole schema of this program: " + reason), qPrintable(run.output));
+    QVERIFY2(!run.output.contains("created"), qPrintable(run.output));
+    QVERIFY(!desk.hasSource());
+}
+
+void TestSetup::serverFailureStopsBeforeAnythingIsMade_data()
+{
+    QTest::addColumn<QStringList>("where");
+    QTest::addColumn<QStringList>("more");
+    QTest::addColumn<bool>("passwordGiven");
+    QTest::addColumn<QString>("message");
+    const QString socket = qEnvironmentVariable("VELMORIA_MARIADB_SOCKET").isEmpty()
+        ? qEnvironmentVariable("VELMORIA_MARIADB_FIXTURE_SOCKET")
+        : qEnvironmentVariable("VELMORIA_MARIADB_SOCKET");
+    QTest::newRow("wrong password") << QStringList{"--socket", socket} << QStringList() << true
+                                    << "the server at the socket " + socket + " refused vt%1_desk with the password given.\n"
+                                       "  Check the user name (--user) and the password (VELMORIA_DB_PASSWORD).";
+    QTest::newRow("no server on the port") << QStringList{"--host", "127.0.0.1", "--port", "1"} << QStringList() << true
+                                           << "no MariaDB server answered at 127.0.0.1, port 1.\n  Check the address";
+    QTest::newRow("no server on the socket") << QStringList{"--socket", socket + ".none"} << QStringList() << true
+                                             << "no MariaDB server answered at the socket " + socket + ".none.";
+    QTest::newRow("port without a value") << QStringList{"--host", "127.0.0.1"} << QStringList{"--port"} << true
+                                          << "--port needs a value";
+    // The server's root has no password: trying an empty one would get in.
+    QTest::newRow("no password, no terminal") << QStringList{"--socket", socket} << QStringList() << false
+                                              << "no password was given, and there is no terminal to ask for it.\n"
+                                                 "  Set VELMORIA_DB_PASSWORD";
+}
+
+// Each of these gets one message of the script's own and a non-zero exit,
+// with no database and no data source made.
+void TestSetup::serverFailureStopsBeforeAnythingIsMade()
+{
+    QFETCH(QStringList, where);
+    QFETCH(QStringList, more);
+    QFETCH(bool, passwordGiven);
+    QFETCH(QString, message);
+    TestDatabase db;
+    QVERIFY2(db.isValid(), qPrintable(db.error()));
+    const QString database = db.mariaDbName() + "_nuovo";
+    ServerUser desk(db, "desk", "giusta", "ALL", database);
+    const auto dropDatabase = qScopeGuard([&] { db.sql(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(database)); });
+    const QString user = passwordGiven ? desk.name() : QStringLiteral("root");
+    Desk place;
+
+    const ScriptRun run = place.setUp(where + QStringList{"--database", database, "--user", user} + more,
+                                      passwordGiven ? std::optional<QString>("sbagliata") : std::nullopt);
+    QVERIFY2(run.exitCode != 0, qPrintable(run.output));
+    message.replace("%1", QString::number(QCoreApplication::applicationPid()));
+    QVERIFY2(run.output.contains("setup-mariadb: " + message),
+             qPrintable(run.output));
+    QVERIFY2(run.output.count("ERROR") <= 1, qPrintable(run.output));
+    QVERIFY2(!run.output.contains("unbound variable"), qPrintable(run.output));
+    QVERIFY(!databaseExists(db, database));
+    QVERIFY(!place.hasSource());
 }
 
 QTEST_GUILESS_MAIN(TestSetup)

@@ -13,13 +13,18 @@
 #include "platform/ui/EmbeddedImage.h"
 #include "reports/TFormSelezioneStampaConoscenze.h"
 #include "reports/TFormSelezioneStampaCorsi.h"
+#include "reports/TFormStampe.h"
 #include "platform/db/TADOConnection.h"
 #include <QMdiArea>
 #include "support/DialogRecorder.h"
 #include "support/TestDatabase.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
 #include <QMenuBar>
+#include <QTimer>
 #include <QPushButton>
 #include <QImageReader>
 #include <QResource>
@@ -37,6 +42,7 @@ private slots:
     void missingStyleIsReportedAndTheRunGoesOn();
     void hiddenDialogsBuildTheirWidgetsWhenFirstShown();
     void ownPicturesLoad();
+    void qtDialogsSpeakItalianAndTheBoxesKeepTheirButtons();
 
 private:
     TestDatabase *m_db = nullptr;
@@ -208,6 +214,102 @@ void TestStartUp::ownPicturesLoad()
     for (QStyle::StandardPixmap standard : {QStyle::SP_ToolBarHorizontalExtensionButton,
                                             QStyle::SP_ToolBarVerticalExtensionButton, QStyle::SP_LineEditClearButton})
         QVERIFY(!style.standardIcon(standard).pixmap(16, 16).isNull());
+}
+
+namespace {
+
+// A window as the user reads it: its title, then the texts of its labels,
+// group boxes and buttons.
+QStringList textsOf(QWidget *window)
+{
+    QStringList texts{window->windowTitle()};
+    for (const QLabel *label : window->findChildren<QLabel *>()) {
+        if (!label->text().isEmpty())   // a picture's label has none
+            texts << label->text();
+    }
+    for (const QGroupBox *group : window->findChildren<QGroupBox *>())
+        texts << group->title();
+    for (const QAbstractButton *button : window->findChildren<QAbstractButton *>())
+        texts << button->text();
+    return texts;
+}
+
+QAbstractButton *buttonOf(QWidget *window, const QString &text)
+{
+    for (QAbstractButton *button : window->findChildren<QAbstractButton *>()) {
+        if (button->text() == text)
+            return button;
+    }
+    return nullptr;
+}
+
+// Reads the next modal window when it shows, then presses its button
+// `press` (or closes it when it has none such).
+void readNextModal(QStringList *texts, const QString &press)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, texts, press] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        timer->deleteLater();
+        timer->stop();
+        *texts = textsOf(modal);
+        if (QAbstractButton *button = buttonOf(modal, press))
+            button->click();
+        else
+            modal->close();
+    });
+    timer->start();
+}
+
+} // namespace
+
+// The start-up gives Qt's own dialogs, those of the report preview among
+// them, their Italian texts, while the program's boxes keep the titles and
+// buttons the platform's boxes have.
+void TestStartUp::qtDialogsSpeakItalianAndTheBoxesKeepTheirButtons()
+{
+    QMap<QString, QStringList> seen;
+    {
+        DialogRecorder dialogs;
+        QVERIFY(startUp(*qApp));
+        dialogs.modalHandlers << [&seen](QDialog *preview) {
+            for (const char *command : {"actionFind", "actionPageSetup", "actionSave"}) {
+                readNextModal(&seen[command], "Annulla");
+                preview->findChild<QAction *>(command)->trigger();
+            }
+            return QDialog::Rejected;
+        };
+        FormStampe->StampaConoscenze();
+        QCOMPARE(dialogs.modalsShown.size(), 1);
+    }
+    const auto showsAll = [&seen](const char *window, const QStringList &texts) {
+        for (const QString &text : texts) {
+            if (!seen[window].contains(text))
+                return false;
+        }
+        return !seen[window].contains("Cancel");
+    };
+    QVERIFY2(showsAll("actionFind", {"Trova", "OK", "Annulla"}), qPrintable(seen["actionFind"].join('|')));
+    QVERIFY2(showsAll("actionPageSetup", {"Impostazione pagina", "Carta", "Orientamento", "Verticale", "Orizzontale", "Annulla"}),
+             qPrintable(seen["actionPageSetup"].join('|')));
+    QVERIFY2(showsAll("actionSave", {"Cerca in:", "&Nome del file:", "File di tipo:", "&Salva", "Annulla"}),
+             qPrintable(seen["actionSave"].join('|')));
+
+    // The program's own boxes, as the user sees them.
+    QStringList box;
+    readNextModal(&box, "OK");
+    Dialogs::showError("Impossibile salvare");
+    QCOMPARE(box, QStringList({"Error", "Impossibile salvare", "OK"}));
+    readNextModal(&box, "Cancel");
+    QVERIFY(!Dialogs::confirm("Eliminare?"));
+    QCOMPARE(box, QStringList({"Confirm", "Eliminare?", "OK", "Cancel"}));
+    readNextModal(&box, "OK");
+    Dialogs::showMessage("Aggiornamento Completato!");
+    QCOMPARE(box, QStringList({"Gestione Velmoriamento", "Aggiornamento Completato!", "OK"}));
+    shutDown();
 }
 
 QTEST_MAIN(TestStartUp)

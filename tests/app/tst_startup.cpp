@@ -16,6 +16,8 @@
 #include "reports/TFormStampe.h"
 #include "platform/db/TADOConnection.h"
 #include <QMdiArea>
+#include "platform/db/TADOTable.h"
+#include "support/BusyPointerProbe.h"
 #include "support/DialogRecorder.h"
 #include "support/TestDatabase.h"
 
@@ -112,21 +114,38 @@ void TestStartUp::maintenanceCommandReportsCompletion()
     FormDS = new TFormDS;
     db.sqlite("insert into persone (idpers) values ('P1'); insert into conoscenze (idconosc) values ('K1')");
     DialogRecorder dialogs;
+    // The pointer shows the work is going on while the rows are stored, and
+    // the normal pointer is back for the box that follows, also after a
+    // failure.
+    auto probe = std::make_unique<BusyPointerProbe>();
+    probe->watch(FormDS->ADOTabConoscenzePersone, &TDataSet::stateChanged);
     FormPrincipale->menuAction("AggiornaConoscenzeAddetti1")->trigger();
     QCOMPARE(db.sqlite("select idpers||idconosc||presente from conoscenzepersone"), QString("P1K10"));
     QCOMPARE(dialogs.boxes.size(), 1);
     QCOMPARE(dialogs.boxes[0].kind, Dialogs::BoxKind::Message);
     QCOMPARE(dialogs.boxes[0].title, QString("Gestione Velmoriamento"));
     QCOMPARE(dialogs.boxes[0].text, QString("Aggiornamento Completato!"));
+    QVERIFY(!probe->atSignals.isEmpty());
+    QVERIFY(!probe->atSignals.contains(false));
+    QCOMPARE(probe->atBoxes, QList<bool>{false});
+    QVERIFY(!QGuiApplication::overrideCursor());
 
     // A failure is shown by the default error box and no completion follows.
     db.sqlite("create trigger refuse before insert on conoscenzepersone begin select raise(abort, 'rifiutata'); end;"
               "insert into conoscenze (idconosc) values ('K2')");
     dialogs.clear();
+    probe.reset();
+    probe = std::make_unique<BusyPointerProbe>();
+    probe->watch(FormDS->ADOTabConoscenzePersone, &TDataSet::stateChanged);
     FormPrincipale->menuAction("AggiornaConoscenzeAddetti1")->trigger();
     QCOMPARE(dialogs.boxes.size(), 1);
     QCOMPARE(dialogs.boxes[0].kind, Dialogs::BoxKind::Exception);
     QVERIFY(dialogs.boxes[0].text.contains("rifiutata"));
+    QVERIFY(!probe->atSignals.isEmpty());
+    QVERIFY(!probe->atSignals.contains(false));
+    QCOMPARE(probe->atBoxes, QList<bool>{false});
+    QVERIFY(!QGuiApplication::overrideCursor());
+    probe.reset();
     shutDown();
 }
 

@@ -41,6 +41,8 @@ private slots:
     void mainWindowWithMenuAndCaption();
     void menuCaptionsAndOrder();
     void maintenanceCommandReportsCompletion();
+    void propagationForANewRecordShowsTheBusyPointer_data();
+    void propagationForANewRecordShowsTheBusyPointer();
     void missingStyleIsReportedAndTheRunGoesOn();
     void hiddenDialogsBuildTheirWidgetsWhenFirstShown();
     void ownPicturesLoad();
@@ -147,6 +149,33 @@ void TestStartUp::maintenanceCommandReportsCompletion()
     QVERIFY(!QGuiApplication::overrideCursor());
     probe.reset();
     shutDown();
+}
+
+void TestStartUp::propagationForANewRecordShowsTheBusyPointer_data()
+{
+    QTest::addColumn<bool>("newItem");
+    QTest::newRow("a new knowledge item for everybody") << true;
+    QTest::newRow("every item for a new person") << false;
+}
+
+void TestStartUp::propagationForANewRecordShowsTheBusyPointer()
+{
+    QFETCH(bool, newItem);
+    FormDS = new TFormDS;
+    m_db->sqlite("drop trigger if exists refuse; delete from conoscenzepersone; delete from persone; delete from conoscenze;"
+                 "insert into persone (idpers) values ('P1'), ('P2'); insert into conoscenze (idconosc) values ('K1'), ('K2')");
+    BusyPointerProbe probe;
+    probe.watch(FormDS->ADOTabConoscenzePersone, &TDataSet::stateChanged);
+    if (newItem)
+        FormDS->AggiungiConoscenzaPersone("K2");
+    else
+        FormDS->AggiungiConoscenzePersona("P2");
+    QCOMPARE(m_db->sqlite("select count(*) from conoscenzepersone"), QString("2"));
+    QVERIFY(!probe.atSignals.isEmpty());
+    QVERIFY(!probe.atSignals.contains(false));
+    QVERIFY(!QGuiApplication::overrideCursor());
+    delete FormDS;
+    FormDS = nullptr;
 }
 
 void TestStartUp::missingStyleIsReportedAndTheRunGoesOn()

@@ -21,9 +21,13 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QLibraryInfo>
 #include <QLocale>
+#include <QPointer>
 #include <QScreen>
+#include <QTranslator>
 
+#include <memory>
 #include <thread>
 
 namespace {
@@ -82,6 +86,22 @@ private:
 
 } // namespace
 
+bool installQtTranslation(QApplication &app)
+{
+    static QPointer<QTranslator> installed;
+    if (installed)
+        return true;
+    auto translator = std::make_unique<QTranslator>(&app);
+    if (!translator->load(QLocale(QLocale::Italian, QLocale::Italy), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        qWarning("Qt's Italian translation not found: Qt's own dialogs stay in English.");
+        return false;
+    }
+    app.installTranslator(translator.get());
+    installed = translator.release();
+    return true;
+}
+
 void applyVisualStyle(QApplication &app, const char *resource)
 {
     QFile file(QString::fromLatin1(resource));
@@ -103,6 +123,7 @@ bool startUp(QApplication &app)
     // Dates, numbers and report titles follow Italian conventions whatever
     // the machine's own locale.
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    installQtTranslation(app);
     app.setApplicationName(QString::fromLatin1(ApplicationTitle));
     app.setWindowIcon(embeddedIcon(QStringLiteral(":/images/icon.bmp")));
     app.setApplicationDisplayName(QString());

@@ -15,6 +15,12 @@ void showMainWindow();
 // close handlers of its children.
 void shutDown();
 
+// Qt's own dialogs (files, page set-up, printing, the buttons of its input
+// dialogs, its questions) speak Italian: installs Qt's Italian translation
+// from the folder where Qt keeps its translations, once for the run.
+// Returns false, and leaves them in English, when it is not installed.
+bool installQtTranslation(QApplication &app);
+
 // Loads the visual style carried as a resource; says so in an error box and
 // keeps the default look when it cannot.
 void applyVisualStyle(QApplication &app, const char *resource);

@@ -8,6 +8,7 @@
 #include "platform/db/TADOQuery.h"
 #include "platform/db/TADOTable.h"
 #include "platform/db/TDataSource.h"
+#include "platform/ui/BusyPointer.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/TDBAdvGrid.h"
 #include "records/Components.h"
@@ -155,6 +156,7 @@ void TFormCorsi::BtnDuplicacorsoClick()
                                               QStringLiteral("Indicare il codice per il nuovo corso"), QString());
     if (newCode.isEmpty())
         return;
+    const BusyPointer busy;
     // An empty list copies nothing: the new course then holds its code only.
     const QString source = ADOQryCorsi->active() && !ADOQryCorsi->isEmpty()
         ? ADOQryCorsi->fieldByName(QStringLiteral("idcorso")).asString()

@@ -3,6 +3,7 @@
 #include "platform/db/TADOConnection.h"
 #include "platform/db/TADOQuery.h"
 #include "platform/db/TADOTable.h"
+#include "platform/ui/BusyPointer.h"
 #include "platform/ui/MdiChildren.h"
 #include "platform/ui/TForm.h"
 
@@ -112,6 +113,7 @@ void TFormDS::addPairIfMissing(const QString &idpers, const QString &idconosc)
 
 void TFormDS::VerificaEAggiornaConoscenze()
 {
+    const BusyPointer busy;
     openAllPersons();
     ADOQryConoscenze->close();
     ADOQryConoscenze->open();
@@ -129,6 +131,7 @@ void TFormDS::VerificaEAggiornaConoscenze()
 
 void TFormDS::AggiungiConoscenzaPersone(const QString &idconosc)
 {
+    const BusyPointer busy;
     openAllPersons();
     ADOTabConoscenzePersone->close();
     ADOTabConoscenzePersone->open();
@@ -140,6 +143,7 @@ void TFormDS::AggiungiConoscenzaPersone(const QString &idconosc)
 
 void TFormDS::AggiungiConoscenzePersona(const QString &idpers)
 {
+    const BusyPointer busy;
     ADOQryConoscenze->close();
     ADOQryConoscenze->open();
     ADOTabConoscenzePersone->close();

@@ -11,6 +11,7 @@
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportPreviewDialog.h"
 #include "platform/report/ValueFormatter.h"
+#include "platform/ui/BusyPointer.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QApplication>
@@ -286,6 +287,7 @@ QString TFormStampe::shortDateText(const QDate &date)
 
 PreparedReport TFormStampe::prepareReport(const ReportTemplate &report) const
 {
+    const BusyPointer busy;
     ReportEngine engine;
     engine.addDataset(frxDBStampe.get());
     engine.addDataset(frxDBSubreport.get());
@@ -311,6 +313,7 @@ void TFormStampe::showReport(const ReportTemplate &report)
 
 void TFormStampe::StampaPersoneSenzaConoscenzaRichiesta()
 {
+    const BusyPointer busy;
     // No parameter: the query is opened as it stands (an open one stays as
     // it was read).
     ADOQryPrintConRichNONPres->open();
@@ -321,6 +324,7 @@ void TFormStampe::StampaPersoneSenzaConoscenzaRichiesta()
 
 void TFormStampe::StampaPersoneMansioniConoscenze(const QString &idpers)
 {
+    const BusyPointer busy;
     ADOQryPersoneMansioniConoscenze->close();
     ADOQryPersoneMansioniConoscenze->setParameter(0, likePattern(idpers));
     ADOQryPersoneMansioniConoscenze->open();
@@ -333,6 +337,7 @@ void TFormStampe::StampaPersoneMansioniConoscenze(const QString &idpers)
 
 void TFormStampe::StampaMansioniConoscenze(const QString &idmans)
 {
+    const BusyPointer busy;
     ADOQryMansioniConoscenze->close();
     ADOQryMansioniConoscenze->setParameter(0, likePattern(idmans));
     ADOQryMansioniConoscenze->open();
@@ -343,6 +348,7 @@ void TFormStampe::StampaMansioniConoscenze(const QString &idmans)
 
 void TFormStampe::StampaConoscenze()
 {
+    const BusyPointer busy;
     ADOQryConoscenze->close();
     ADOQryConoscenze->open();
     frxDBStampe->setDataSource(DSConoscenze);
@@ -354,6 +360,7 @@ void TFormStampe::StampaCorsi(const QString &idcorso, const QDate &datainiprev, 
                               const QDate &datainieff, const QDate &datafineff, const QString &stato,
                               const QString &tip, const QString &pers)
 {
+    const BusyPointer busy;
     const QVariant values[] = {
         likePattern(idcorso),
         lowerBound(datainiprev),
@@ -388,6 +395,7 @@ void TFormStampe::openCourseKnowledge()
 
 void TFormStampe::StampaConoscenzeMansioniInScadenza(const QDate &datascad)
 {
+    const BusyPointer busy;
     const QDate limit = expiryLimit(datascad);
     ADOQryPersoneMansioniConoscenzeInScadenza->close();
     ADOQryPersoneMansioniConoscenzeInScadenza->setParameter(0, limit);
@@ -401,6 +409,7 @@ void TFormStampe::StampaConoscenzeMansioniInScadenza(const QDate &datascad)
 
 void TFormStampe::StampaPersoneConoscenzeInScadenza(const QDate &datascad)
 {
+    const BusyPointer busy;
     const QDate limit = expiryLimit(datascad);
     ADOQryPersoneConoscenzeInScadenza->close();
     ADOQryPersoneConoscenzeInScadenza->setParameter(0, limit);

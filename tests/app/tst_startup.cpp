@@ -13,13 +13,20 @@
 #include "platform/ui/EmbeddedImage.h"
 #include "reports/TFormSelezioneStampaConoscenze.h"
 #include "reports/TFormSelezioneStampaCorsi.h"
+#include "reports/TFormStampe.h"
 #include "platform/db/TADOConnection.h"
 #include <QMdiArea>
+#include "platform/db/TADOTable.h"
+#include "support/BusyPointerProbe.h"
 #include "support/DialogRecorder.h"
 #include "support/TestDatabase.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
 #include <QMenuBar>
+#include <QTimer>
 #include <QPushButton>
 #include <QImageReader>
 #include <QResource>
@@ -34,9 +41,12 @@ private slots:
     void mainWindowWithMenuAndCaption();
     void menuCaptionsAndOrder();
     void maintenanceCommandReportsCompletion();
+    void propagationForANewRecordShowsTheBusyPointer_data();
+    void propagationForANewRecordShowsTheBusyPointer();
     void missingStyleIsReportedAndTheRunGoesOn();
     void hiddenDialogsBuildTheirWidgetsWhenFirstShown();
     void ownPicturesLoad();
+    void qtDialogsSpeakItalianAndTheBoxesKeepTheirButtons();
 
 private:
     TestDatabase *m_db = nullptr;
@@ -106,22 +116,66 @@ void TestStartUp::maintenanceCommandReportsCompletion()
     FormDS = new TFormDS;
     db.sqlite("insert into persone (idpers) values ('P1'); insert into conoscenze (idconosc) values ('K1')");
     DialogRecorder dialogs;
+    // The pointer shows the work is going on while the rows are stored, and
+    // the normal pointer is back for the box that follows, also after a
+    // failure.
+    auto probe = std::make_unique<BusyPointerProbe>();
+    probe->watch(FormDS->ADOTabConoscenzePersone, &TDataSet::stateChanged);
     FormPrincipale->menuAction("AggiornaConoscenzeAddetti1")->trigger();
     QCOMPARE(db.sqlite("select idpers||idconosc||presente from conoscenzepersone"), QString("P1K10"));
     QCOMPARE(dialogs.boxes.size(), 1);
     QCOMPARE(dialogs.boxes[0].kind, Dialogs::BoxKind::Message);
     QCOMPARE(dialogs.boxes[0].title, QString("Gestione Velmoriamento"));
     QCOMPARE(dialogs.boxes[0].text, QString("Aggiornamento Completato!"));
+    QVERIFY(!probe->atSignals.isEmpty());
+    QVERIFY(!probe->atSignals.contains(false));
+    QCOMPARE(probe->atBoxes, QList<bool>{false});
+    QVERIFY(!QGuiApplication::overrideCursor());
 
     // A failure is shown by the default error box and no completion follows.
     db.sqlite("create trigger refuse before insert on conoscenzepersone begin select raise(abort, 'rifiutata'); end;"
               "insert into conoscenze (idconosc) values ('K2')");
     dialogs.clear();
+    probe.reset();
+    probe = std::make_unique<BusyPointerProbe>();
+    probe->watch(FormDS->ADOTabConoscenzePersone, &TDataSet::stateChanged);
     FormPrincipale->menuAction("AggiornaConoscenzeAddetti1")->trigger();
     QCOMPARE(dialogs.boxes.size(), 1);
     QCOMPARE(dialogs.boxes[0].kind, Dialogs::BoxKind::Exception);
     QVERIFY(dialogs.boxes[0].text.contains("rifiutata"));
+    QVERIFY(!probe->atSignals.isEmpty());
+    QVERIFY(!probe->atSignals.contains(false));
+    QCOMPARE(probe->atBoxes, QList<bool>{false});
+    QVERIFY(!QGuiApplication::overrideCursor());
+    probe.reset();
     shutDown();
+}
+
+void TestStartUp::propagationForANewRecordShowsTheBusyPointer_data()
+{
+    QTest::addColumn<bool>("newItem");
+    QTest::newRow("a new knowledge item for everybody") << true;
+    QTest::newRow("every item for a new person") << false;
+}
+
+void TestStartUp::propagationForANewRecordShowsTheBusyPointer()
+{
+    QFETCH(bool, newItem);
+    FormDS = new TFormDS;
+    m_db->sqlite("drop trigger if exists refuse; delete from conoscenzepersone; delete from persone; delete from conoscenze;"
+                 "insert into persone (idpers) values ('P1'), ('P2'); insert into conoscenze (idconosc) values ('K1'), ('K2')");
+    BusyPointerProbe probe;
+    probe.watch(FormDS->ADOTabConoscenzePersone, &TDataSet::stateChanged);
+    if (newItem)
+        FormDS->AggiungiConoscenzaPersone("K2");
+    else
+        FormDS->AggiungiConoscenzePersona("P2");
+    QCOMPARE(m_db->sqlite("select count(*) from conoscenzepersone"), QString("2"));
+    QVERIFY(!probe.atSignals.isEmpty());
+    QVERIFY(!probe.atSignals.contains(false));
+    QVERIFY(!QGuiApplication::overrideCursor());
+    delete FormDS;
+    FormDS = nullptr;
 }
 
 void TestStartUp::missingStyleIsReportedAndTheRunGoesOn()
@@ -208,6 +262,102 @@ void TestStartUp::ownPicturesLoad()
     for (QStyle::StandardPixmap standard : {QStyle::SP_ToolBarHorizontalExtensionButton,
                                             QStyle::SP_ToolBarVerticalExtensionButton, QStyle::SP_LineEditClearButton})
         QVERIFY(!style.standardIcon(standard).pixmap(16, 16).isNull());
+}
+
+namespace {
+
+// A window as the user reads it: its title, then the texts of its labels,
+// group boxes and buttons.
+QStringList textsOf(QWidget *window)
+{
+    QStringList texts{window->windowTitle()};
+    for (const QLabel *label : window->findChildren<QLabel *>()) {
+        if (!label->text().isEmpty())   // a picture's label has none
+            texts << label->text();
+    }
+    for (const QGroupBox *group : window->findChildren<QGroupBox *>())
+        texts << group->title();
+    for (const QAbstractButton *button : window->findChildren<QAbstractButton *>())
+        texts << button->text();
+    return texts;
+}
+
+QAbstractButton *buttonOf(QWidget *window, const QString &text)
+{
+    for (QAbstractButton *button : window->findChildren<QAbstractButton *>()) {
+        if (button->text() == text)
+            return button;
+    }
+    return nullptr;
+}
+
+// Reads the next modal window when it shows, then presses its button
+// `press` (or closes it when it has none such).
+void readNextModal(QStringList *texts, const QString &press)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, texts, press] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        timer->deleteLater();
+        timer->stop();
+        *texts = textsOf(modal);
+        if (QAbstractButton *button = buttonOf(modal, press))
+            button->click();
+        else
+            modal->close();
+    });
+    timer->start();
+}
+
+} // namespace
+
+// The start-up gives Qt's own dialogs, those of the report preview among
+// them, their Italian texts, while the program's boxes keep the titles and
+// buttons the platform's boxes have.
+void TestStartUp::qtDialogsSpeakItalianAndTheBoxesKeepTheirButtons()
+{
+    QMap<QString, QStringList> seen;
+    {
+        DialogRecorder dialogs;
+        QVERIFY(startUp(*qApp));
+        dialogs.modalHandlers << [&seen](QDialog *preview) {
+            for (const char *command : {"actionFind", "actionPageSetup", "actionSave"}) {
+                readNextModal(&seen[command], "Annulla");
+                preview->findChild<QAction *>(command)->trigger();
+            }
+            return QDialog::Rejected;
+        };
+        FormStampe->StampaConoscenze();
+        QCOMPARE(dialogs.modalsShown.size(), 1);
+    }
+    const auto showsAll = [&seen](const char *window, const QStringList &texts) {
+        for (const QString &text : texts) {
+            if (!seen[window].contains(text))
+                return false;
+        }
+        return !seen[window].contains("Cancel");
+    };
+    QVERIFY2(showsAll("actionFind", {"Trova", "OK", "Annulla"}), qPrintable(seen["actionFind"].join('|')));
+    QVERIFY2(showsAll("actionPageSetup", {"Impostazione pagina", "Carta", "Orientamento", "Verticale", "Orizzontale", "Annulla"}),
+             qPrintable(seen["actionPageSetup"].join('|')));
+    QVERIFY2(showsAll("actionSave", {"Cerca in:", "&Nome del file:", "File di tipo:", "&Salva", "Annulla"}),
+             qPrintable(seen["actionSave"].join('|')));
+
+    // The program's own boxes, as the user sees them.
+    QStringList box;
+    readNextModal(&box, "OK");
+    Dialogs::showError("Impossibile salvare");
+    QCOMPARE(box, QStringList({"Error", "Impossibile salvare", "OK"}));
+    readNextModal(&box, "Cancel");
+    QVERIFY(!Dialogs::confirm("Eliminare?"));
+    QCOMPARE(box, QStringList({"Confirm", "Eliminare?", "OK", "Cancel"}));
+    readNextModal(&box, "OK");
+    Dialogs::showMessage("Aggiornamento Completato!");
+    QCOMPARE(box, QStringList({"Gestione Velmoriamento", "Aggiornamento Completato!", "OK"}));
+    shutDown();
 }
 
 QTEST_MAIN(TestStartUp)

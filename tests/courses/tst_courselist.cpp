@@ -14,6 +14,7 @@
 
 #include <QAction>
 
+#include "support/BusyPointerProbe.h"
 #include "support/WindowProbe.h"
 
 using namespace Courses;
@@ -35,6 +36,8 @@ private slots:
     void duplicationWritesNothingWhenRefusedOrFailing_data();
     void duplicationWritesNothingWhenRefusedOrFailing();
     void courseOpensFromThePersonWindow();
+    void duplicationShowsTheBusyPointerUntilItEnds_data();
+    void duplicationShowsTheBusyPointerUntilItEnds();
 
 private:
     TFormCorsi *openAllCourses();
@@ -351,6 +354,43 @@ void TestCourseList::courseOpensFromThePersonWindow()
     doubleClickRow(courses, gridRowOf(courses, "C2"));
     QCOMPARE(AppFixture::children().size(), 2);
     QVERIFY(m_app->dialogs.boxes.isEmpty());
+}
+
+void TestCourseList::duplicationShowsTheBusyPointerUntilItEnds_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("linkInsertFails");
+    QTest::newRow("copied") << QString("C9") << false;
+    QTest::newRow("code in use") << Welding << false;
+    QTest::newRow("a link cannot be stored") << QString("C9") << true;
+}
+
+// From the code typed to the copy's window the pointer shows that the work
+// goes on; the input box and an error box in the middle of it show the
+// normal pointer, and so does everything after it.
+void TestCourseList::duplicationShowsTheBusyPointerUntilItEnds()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, linkInsertFails);
+    addCourse(*m_app, Welding, "2024-01-01");
+    addParticipant(*m_app, Welding, "P1");
+    addCourseKnowledge(*m_app, Welding, "K1");
+    if (linkInsertFails)
+        m_app->exec(m_app->db.refusal("blocca", "INSERT", "corsiconoscenze", QString(), "bloccato"));
+    TFormCorsi *list = openAllCourses();
+    QVERIFY(list);
+    BusyPointerProbe probe;
+    probe.watch(list->ADOQryCorsi, &TDataSet::activeChanged);
+    m_app->dialogs.inputAnswers.enqueue(answer);
+    button(list, "BtnDuplicacorso")->click();
+
+    const bool copied = answer != Welding && !linkInsertFails;
+    QCOMPARE(m_app->dialogs.boxes.size(), copied ? 1 : 2);
+    QCOMPARE(probe.atBoxes, QList<bool>(m_app->dialogs.boxes.size(), false));
+    // The list is read again, then the copy's window opens.
+    QCOMPARE(probe.atSignals, copied ? QList<bool>({true, true}) : QList<bool>());
+    QCOMPARE(bool(FormDS->GetChildFormSpec(FormPrincipale, "FormCorso", "Scheda Corso: " + answer)), copied);
+    QVERIFY(!QGuiApplication::overrideCursor());
 }
 
 QTEST_MAIN(TestCourseList)

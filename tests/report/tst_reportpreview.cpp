@@ -45,6 +45,7 @@ private slots:
     void printsEveryPage();
     void printWithoutAPrinterSaysSo();
     void pageSetupWorksOnThePrinterUsedForPrinting();
+    void savingAndOpeningShowTheBusyPointerUntilDone();
 
 private:
     void trigger(const QString &actionName);
@@ -334,6 +335,48 @@ void TestReportPreview::pageSetupWorksOnThePrinterUsedForPrinting()
     trigger("actionPageSetup");
     QCOMPARE(asked, &m_preview->printer());
     QCOMPARE(m_preview->printer().pageLayout().orientation(), QPageLayout::Landscape);
+}
+
+namespace {
+
+bool busyPointerShown()
+{
+    const QCursor *cursor = QGuiApplication::overrideCursor();
+    return cursor && cursor->shape() == Qt::WaitCursor;
+}
+
+} // namespace
+
+// A large prepared report takes seconds to save or open: the pointer says
+// so until the work ends, and a failure's message already shows the normal
+// pointer.
+void TestReportPreview::savingAndOpeningShowTheBusyPointerUntilDone()
+{
+    QList<bool> busyAtMessages;
+    m_preview->showMessage = [&](const QString &, const QString &) { busyAtMessages << busyPointerShown(); };
+    // The outline of the report opened is built at the end of the work.
+    QList<bool> busyWhileShowingTheOpenedReport;
+    connect(m_preview->outlineView()->model(), &QAbstractItemModel::rowsInserted, this,
+            [&] { busyWhileShowingTheOpenedReport << busyPointerShown(); });
+    QFile garbage(m_folder->filePath("garbage.vmr"));
+    QVERIFY(garbage.open(QIODevice::WriteOnly));
+    garbage.write("not a prepared report");
+    garbage.close();
+
+    m_fileNames = {m_folder->filePath("saved"), m_folder->filePath("no/such/folder/saved")};
+    trigger("actionSave");
+    trigger("actionSave");
+    QVERIFY(QFile::exists(m_folder->filePath("saved.vmr")));
+    QCOMPARE(busyAtMessages, QList<bool>{false});
+    QVERIFY(!QGuiApplication::overrideCursor());
+
+    m_fileNames = {m_folder->filePath("saved.vmr"), garbage.fileName()};
+    trigger("actionOpen");
+    trigger("actionOpen");
+    QVERIFY(!busyWhileShowingTheOpenedReport.isEmpty());
+    QVERIFY(!busyWhileShowingTheOpenedReport.contains(false));
+    QCOMPARE(busyAtMessages, (QList<bool>{false, false}));
+    QVERIFY(!QGuiApplication::overrideCursor());
 }
 
 QTEST_MAIN(TestReportPreview)

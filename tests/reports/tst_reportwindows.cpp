@@ -6,7 +6,9 @@
 #include "platform/ui/TAdvDBDateTimePicker.h"
 #include "platform/ui/TDBAdvEdit.h"
 #include "platform/ui/TRadioGroup.h"
+#include "platform/db/TADOQuery.h"
 #include "reports/TFormStampeGlobali.h"
+#include "support/BusyPointerProbe.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -52,6 +54,8 @@ private slots:
     void courseDialogPassesItsFilters();
     void expiryDialogRunsTheChosenKind_data();
     void expiryDialogRunsTheChosenKind();
+    void reportsShowTheBusyPointerUntilThePreviewShows_data();
+    void reportsShowTheBusyPointerUntilThePreviewShows();
 
 private:
     TFormStampeGlobali *openWindow();
@@ -354,6 +358,62 @@ void TestReportWindows::expiryDialogRunsTheChosenKind()
         part<TAdvDBDateTimePicker>(dialog, "DataIni")->setDate(QDate::currentDate());
     });
     QVERIFY(m_app->dialogs.boxes.isEmpty());
+}
+
+void TestReportWindows::reportsShowTheBusyPointerUntilThePreviewShows_data()
+{
+    QTest::addColumn<QString>("window");   // where the report is asked for
+    QTest::addColumn<int>("choice");       // the item chosen there
+    QTest::addColumn<bool>("fails");
+    QTest::newRow("people lacking knowledge") << "FormStampeGlobali" << 0 << false;
+    QTest::newRow("people, roles, knowledge") << "FormStampeGlobali" << 1 << false;
+    QTest::newRow("roles and knowledge") << "FormStampeGlobali" << 2 << false;
+    QTest::newRow("knowledge") << "FormStampeGlobali" << 3 << false;
+    QTest::newRow("courses") << "FormSelezioneStampaCorsi" << 0 << false;
+    QTest::newRow("expiry by role") << "FormSelezioneStampaConoscenze" << 0 << false;
+    QTest::newRow("expiry by person") << "FormSelezioneStampaConoscenze" << 1 << false;
+    QTest::newRow("failure") << "FormStampeGlobali" << 3 << true;
+}
+
+// While the rows are read and the report prepared the pointer shows that
+// the work goes on; the preview, the filter dialogs and the error box show
+// the normal pointer, and so does everything after the report.
+void TestReportWindows::reportsShowTheBusyPointerUntilThePreviewShows()
+{
+    QFETCH(QString, window);
+    QFETCH(int, choice);
+    QFETCH(bool, fails);
+    BusyPointerProbe probe;
+    // The queries open, and the report steps through their rows.
+    for (TADOQuery *query : FormStampe->findChildren<TADOQuery *>()) {
+        probe.watch(query, &TDataSet::activeChanged);
+        probe.watch(query, &TDataSet::currentChanged);
+    }
+    if (fails)
+        m_app->exec("ALTER TABLE conoscenze RENAME TO conoscenze_altrove");
+    Shown shown;
+    if (window == "FormStampeGlobali") {
+        TFormStampeGlobali *global = openWindow();
+        part<TRadioGroup>(global, "RG")->setItemIndex(choice);
+        shown = runReport(*m_app, [&] { button(global, "BtnStampa")->click(); });
+    } else {
+        TForm *dialog = window == "FormSelezioneStampaCorsi" ? static_cast<TForm *>(FormSelezioneStampaCorsi)
+                                                              : FormSelezioneStampaConoscenze;
+        withDialog(dialog, [&](TForm *shownDialog) {
+            if (auto *kinds = shownDialog->findChild<TRadioGroup *>("RGTip"))
+                kinds->setItemIndex(choice);
+            shown = runReport(*m_app, [&] { button(shownDialog, "BtnStampa")->click(); });
+        });
+    }
+    if (fails)
+        m_app->exec("ALTER TABLE conoscenze_altrove RENAME TO conoscenze");
+    QCOMPARE(shown.shown, !fails);
+    QCOMPARE(m_app->dialogs.boxes.size(), fails ? 1 : 0);
+    QVERIFY(!probe.atBoxes.isEmpty());
+    QVERIFY(!probe.atBoxes.contains(true));
+    QVERIFY(fails || !probe.atSignals.isEmpty());
+    QVERIFY(!probe.atSignals.contains(false));
+    QVERIFY(!QGuiApplication::overrideCursor());
 }
 
 QTEST_MAIN(TestReportWindows)

@@ -1,9 +1,13 @@
 // The three message boxes, the input box and the default error box.
 #include "platform/db/DatabaseError.h"
+#include "platform/ui/BusyPointer.h"
 #include "platform/ui/Dialogs.h"
+#include "support/BusyPointerProbe.h"
 #include "support/DialogRecorder.h"
 
 #include <QtTest>
+
+#include <stdexcept>
 
 class TestDialogs : public QObject
 {
@@ -14,6 +18,9 @@ private slots:
     void confirmGoesAheadOnlyOnOk();
     void inputBoxCancelGivesEmptyText();
     void guardShowsWhatEscapes();
+    void boxesInTheMiddleOfBusyWorkShowTheNormalPointer_data();
+    void boxesInTheMiddleOfBusyWorkShowTheNormalPointer();
+    void busyPointerGoesWhenTheWorkFails();
 };
 
 void TestDialogs::boxesHaveTheirTitles_data()
@@ -71,6 +78,64 @@ void TestDialogs::guardShowsWhatEscapes()
     QCOMPARE(dialogs.boxes[0].kind, Dialogs::BoxKind::Exception);
     QCOMPARE(dialogs.boxes[0].title, QString("Gestione Velmoriamento"));
     QCOMPARE(dialogs.boxes[0].text, QString("UNIQUE constraint failed: persone.idpers"));
+}
+
+void TestDialogs::boxesInTheMiddleOfBusyWorkShowTheNormalPointer_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("error") << int(Dialogs::BoxKind::Error);
+    QTest::newRow("confirm") << int(Dialogs::BoxKind::Confirm);
+    QTest::newRow("message") << int(Dialogs::BoxKind::Message);
+    QTest::newRow("default error box") << int(Dialogs::BoxKind::Exception);
+    QTest::newRow("input") << int(Dialogs::BoxKind::Input);
+    QTest::newRow("modal dialog") << -1;
+}
+
+void TestDialogs::boxesInTheMiddleOfBusyWorkShowTheNormalPointer()
+{
+    QFETCH(int, kind);
+    DialogRecorder dialogs;
+    QDialog dialog;
+    // Work the user starts from the dialog runs with the busy pointer again.
+    dialogs.modalHandlers << [](QDialog *) {
+        const BusyPointer busy;
+        return busyPointerShown() ? QDialog::Accepted : QDialog::Rejected;
+    };
+    BusyPointerProbe probe;
+    QVERIFY(!busyPointerShown());
+    {
+        const BusyPointer busy;
+        const BusyPointer nested;
+        QVERIFY(busyPointerShown());
+        switch (kind) {
+        case int(Dialogs::BoxKind::Error): Dialogs::showError("Errore"); break;
+        case int(Dialogs::BoxKind::Confirm): Dialogs::confirm("Procedere?"); break;
+        case int(Dialogs::BoxKind::Message): Dialogs::showMessage("Fatto"); break;
+        case int(Dialogs::BoxKind::Exception): Dialogs::showException(std::runtime_error("guasto")); break;
+        case int(Dialogs::BoxKind::Input): Dialogs::inputBox("Codice", "Indicare il codice", ""); break;
+        default: QCOMPARE(Dialogs::showModal(&dialog), int(QDialog::Accepted)); break;
+        }
+        QCOMPARE(probe.atBoxes, QList<bool>{false});
+        QVERIFY(busyPointerShown());
+    }
+    QVERIFY(!busyPointerShown());
+    QVERIFY(!QGuiApplication::overrideCursor());
+}
+
+// The error box of a failed command already shows the normal pointer, and
+// nothing of the busy pointer is left after it.
+void TestDialogs::busyPointerGoesWhenTheWorkFails()
+{
+    DialogRecorder dialogs;
+    BusyPointerProbe probe;
+    QVERIFY(!Dialogs::guard([] {
+        const BusyPointer busy;
+        QVERIFY(busyPointerShown());
+        throw DatabaseError("database or disk is full");
+    }));
+    QCOMPARE(dialogs.boxes.size(), 1);
+    QCOMPARE(probe.atBoxes, QList<bool>{false});
+    QVERIFY(!QGuiApplication::overrideCursor());
 }
 
 QTEST_MAIN(TestDialogs)

@@ -4,6 +4,7 @@
 #include "platform/report/PreparedReportFile.h"
 #include "platform/report/ReportError.h"
 #include "platform/report/ReportPageView.h"
+#include "platform/ui/BusyPointer.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -436,7 +437,10 @@ void ReportPreviewDialog::saveReport()
     const QString name = askSaveFileName(QStringLiteral("Salva report preparato"), preparedReportFilter);
     if (name.isEmpty())
         return;
-    guarded([&] { PreparedReportFile::save(m_report, withSuffix(name, QStringLiteral("vmr"))); });
+    guarded([&] {
+        const BusyPointer busy;
+        PreparedReportFile::save(m_report, withSuffix(name, QStringLiteral("vmr")));
+    });
 }
 
 void ReportPreviewDialog::openReport()
@@ -445,6 +449,7 @@ void ReportPreviewDialog::openReport()
     if (name.isEmpty())
         return;
     guarded([&] {
+        const BusyPointer busy;
         m_report = PreparedReportFile::load(name);
         m_found.reset();
         m_currentPage = 0;

@@ -1,5 +1,7 @@
 #include "Dialogs.h"
 
+#include "BusyPointer.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QInputDialog>
@@ -22,6 +24,7 @@ QWidget *activeWindow()
 int showBox(BoxKind kind, const QString &title, const QString &text, QMessageBox::Icon icon, bool withCancel)
 {
     const QString shown = displayText(text);
+    const BusyPointer::Pause normalPointer;
     if (currentResponder)
         return currentResponder->answerBox(Box{kind, title, shown}) ? QMessageBox::Ok : QMessageBox::Cancel;
 
@@ -73,6 +76,7 @@ void showMessage(const QString &text)
 
 QString inputBox(const QString &caption, const QString &prompt, const QString &defaultText)
 {
+    const BusyPointer::Pause normalPointer;
     if (currentResponder) {
         const QString answer = currentResponder->answerInput(Box{BoxKind::Input, caption, prompt}, defaultText);
         return answer.isNull() ? QString() : answer;
@@ -88,6 +92,7 @@ QString inputBox(const QString &caption, const QString &prompt, const QString &d
 
 int showModal(QDialog *dialog)
 {
+    const BusyPointer::Pause normalPointer;
     if (currentResponder)
         return currentResponder->runModal(dialog);
     return dialog->exec();

@@ -10,7 +10,11 @@ class QWidget;
 
 // Every message box, input box and modal dialog of the program goes through
 // here, so that tests can answer them and read what they said instead of
-// waiting on a modal loop.
+// waiting on a modal loop. While one waits for the user, the pointer is the
+// normal one, even in the middle of work that shows the busy pointer.
+//
+// The boxes keep the platform's own titles and button captions ("Error",
+// "Confirm", "OK", "Cancel") whatever language Qt's own dialogs speak.
 namespace Dialogs {
 
 enum class BoxKind { Error, Confirm, Message, Exception, Input };

@@ -152,7 +152,8 @@ void TFormCorsi::FormClose(CloseAction &action)
 void TFormCorsi::BtnDuplicacorsoClick()
 {
     const QString newCode = Dialogs::inputBox(QStringLiteral("Duplica Corso Selezionato"),
-                                              QStringLiteral("Indicare il codice per il nuovo corso"), QString());
+                                              QStringLiteral("Indicare il codice per il nuovo corso"), QString(),
+                                              TFormCorso::MaxCodeLength);
     if (newCode.isEmpty())
         return;
     // An empty list copies nothing: the new course then holds its code only.

@@ -77,6 +77,7 @@ private slots:
     void dataPageTakesTheFocusInItsOrder();
     void courseNoLongerThereOpensNoWindow();
     void participantsAreAddedAndTakenAway();
+    void commandsUseTheCourseOwnKey();
     void participantEvaluation_data();
     void participantEvaluation();
     void knowledgeIsEvaluatedForTheCurrentParticipant();
@@ -373,6 +374,50 @@ void TestCourseWindow::participantsAreAddedAndTakenAway()
     QCOMPARE(joined(*m_app, "idpers", ofCourse.arg(lit(Welding))), QString("P1|P2"));
     QCOMPARE(joined(*m_app, "idpers", ofCourse.arg(lit(WeldingAgain))), QString("P1"));
     QCOMPARE(people->rowCount(), 3);
+}
+
+void TestCourseWindow::commandsUseTheCourseOwnKey()
+{
+    // An earlier version stored copies under codes longer than the column
+    // and the code edit hold; the edit shows their start only. A server's
+    // column refuses or cuts such a code, so only a file can hold one.
+    if (m_app->db.isMariaDb())
+        QSKIP("the server's column holds no code longer than its size");
+    const QString code = "Saldatura ad arco, edizione straordinaria per manutentori";
+    addCourse(*m_app, code);
+    addParticipant(*m_app, code, "P1");
+    addCourseKnowledge(*m_app, code, "K1");
+    TFormCorso *w = openCourse(code);
+    QVERIFY(edit(w, "EditIdCorso")->text() != code);
+    QCOMPARE(w->FidCorso(), code);
+    const QString participants = QStringLiteral("corsipersone WHERE idcorso = %1 ORDER BY idpers").arg(lit(code));
+    const QString items = QStringLiteral("corsiconoscenze WHERE idcorso = %1 ORDER BY idconosc").arg(lit(code));
+
+    pages(w)->setActivePageIndex(Partecipanti);
+    TDBAdvGrid *people = grid(w, "GridM");
+    pickPeople({"P2"});
+    button(w, "BtnAggiungiMansione")->click();
+    QCOMPARE(joined(*m_app, "idpers", participants), QString("P1|P2"));
+    QCOMPARE(column1(people), QStringList({"P2", "P1"}));
+    people->setRow(gridRowOf(people, "P1"));
+    button(w, "BtnEliminaPartecipante")->click();
+    QCOMPARE(joined(*m_app, "idpers", participants), QString("P2"));
+
+    pages(w)->setActivePageIndex(Conoscenze);
+    TDBAdvGrid *knowledge = grid(w, "GridC");
+    pickPeople({"K2"});
+    button(w, "BtnAggiungiConoscenza")->click();
+    QCOMPARE(joined(*m_app, "idconosc", items), QString("K1|K2"));
+    QCOMPARE(column1(knowledge), QStringList({"K1", "K2"}));
+    knowledge->setRow(gridRowOf(knowledge, "K1"));
+    button(w, "BtnTogliConoscenza")->click();
+    QCOMPARE(joined(*m_app, "idconosc", items), QString("K2"));
+
+    // Nothing went under another code.
+    QCOMPARE(m_app->sqlite("SELECT (SELECT count(*) FROM corsipersone) + (SELECT count(*) FROM corsiconoscenze)"),
+             QString("2"));
+    QCOMPARE(m_app->dialogs.texts(), QStringList({"Togliere la persona selezionata dal corso?",
+                                                  "Togliere la conoscenza selezionata dal corso?"}));
 }
 
 void TestCourseWindow::participantEvaluation_data()

@@ -21,6 +21,7 @@
 #include "platform/ui/TPageControl.h"
 
 #include <QAction>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -74,6 +75,7 @@ private slots:
 
     void newCourseThroughItsFirstOk();
     void coordinatorAndRequesterArePickedOneAtATime();
+    void pickerSizesNothingAfterAPickOfOne();
     void dataPageTakesTheFocusInItsOrder();
     void courseNoLongerThereOpensNoWindow();
     void participantsAreAddedAndTakenAway();
@@ -295,6 +297,40 @@ void TestCourseWindow::coordinatorAndRequesterArePickedOneAtATime()
     QVERIFY(w->isReleased());
     QCOMPARE(m_app->sqlite("SELECT idcoordinatore || ' ' || idrichiestoda FROM corsi"), QString("P1 P2"));
     QVERIFY(m_app->dialogs.boxes.isEmpty());
+}
+
+void TestCourseWindow::pickerSizesNothingAfterAPickOfOne()
+{
+    addCourse(*m_app, "C1");
+    TFormCorso *w = openCourse("C1");
+    answerDialog([](QDialog *shown) {
+        doubleClickRow(static_cast<PickerDialog *>(shown)->grid(), 1);
+    });
+    button(w, "BtnCoordinatore")->click();
+
+    // Then the participants: several people can be taken again, but the
+    // mouse no longer sizes a column or a row.
+    pages(w)->setActivePageIndex(Partecipanti);
+    answerDialog([](QDialog *shown) {
+        TDBAdvGrid *g = static_cast<PickerDialog *>(shown)->grid();
+        for (const char *code : {"P1", "P2"})
+            QTest::mouseClick(g->view()->viewport(), Qt::LeftButton, Qt::ControlModifier, rowCentre(g, gridRowOf(g, code)));
+        QCOMPARE(g->selectedRowCount(), 2);
+        for (QHeaderView *header : {g->view()->horizontalHeader(), g->view()->verticalHeader()}) {
+            const int size = header->sectionSize(0);
+            const int edge = header->sectionViewportPosition(0) + size - 1;
+            const bool across = header->orientation() == Qt::Horizontal;
+            const QPoint from = across ? QPoint(edge, header->height() / 2) : QPoint(header->width() / 2, edge);
+            const QPoint to = from + (across ? QPoint(40, 0) : QPoint(0, 20));
+            QTest::mousePress(header->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+            QTest::mouseMove(header->viewport(), to);
+            QTest::mouseRelease(header->viewport(), Qt::LeftButton, Qt::NoModifier, to);
+            QCOMPARE(header->sectionSize(0), size);
+        }
+        QTest::mouseClick(shown->findChild<QPushButton *>("BtnClose"), Qt::LeftButton);
+    });
+    button(w, "BtnAggiungiMansione")->click();
+    QCOMPARE(m_app->dialogs.modalsShown.size(), 2);
 }
 
 void TestCourseWindow::dataPageTakesTheFocusInItsOrder()

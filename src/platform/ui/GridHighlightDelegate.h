@@ -23,10 +23,10 @@ public:
     bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
                    const QModelIndex &index) override;
 
+private:
     // Whether the cell's text is wider than the room the cell gives it.
     bool isCut(const QStyleOptionViewItem &option, const QModelIndex &index) const;
 
-private:
     QString m_text;
     Qt::CaseSensitivity m_sensitivity = Qt::CaseInsensitive;
 };

@@ -42,11 +42,11 @@ void LabeledWidget::setBody(QWidget *body)
     m_layout->addWidget(body, 1);
     // A widget without a focus policy is left out of QWidget::setTabOrder,
     // so the tab order a layout declares would pass this control by: the
-    // wrapper takes tab focus, which a widget with a focus proxy hands on
-    // to it. Only tab focus, so that a click on the label gives none. It is
-    // set before the body becomes the focus proxy, because Qt passes a
-    // policy set later on to the proxy, and the body would then lose its
-    // click focus.
+    // wrapper takes tab focus, and the focus it gets goes on to the body,
+    // its focus proxy. Only tab focus, so that a click on the label gives
+    // none. It is set before the body becomes the focus proxy: Qt passes a
+    // policy set afterwards on to the proxy, and the body would then lose
+    // its click focus.
     QWidget *focusTaker = body;
     while (focusTaker->focusProxy())
         focusTaker = focusTaker->focusProxy();

@@ -40,8 +40,9 @@ TFormGruppiConoscenze::~TFormGruppiConoscenze() = default;
 
 void TFormGruppiConoscenze::BtnInserimentoClick()
 {
-    const QString group =
-        Dialogs::inputBox(QStringLiteral("Aggiungere gruppo"), QStringLiteral("Indicare il gruppo da aggiungere"), QString());
+    // At most what the column gruppo holds.
+    const QString group = Dialogs::inputBox(QStringLiteral("Aggiungere gruppo"),
+                                            QStringLiteral("Indicare il gruppo da aggiungere"), QString(), 100);
     if (group.isEmpty())
         return;
     ADOTabGruppiConoscenze->append();

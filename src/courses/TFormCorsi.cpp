@@ -153,7 +153,8 @@ void TFormCorsi::FormClose(CloseAction &action)
 void TFormCorsi::BtnDuplicacorsoClick()
 {
     const QString newCode = Dialogs::inputBox(QStringLiteral("Duplica Corso Selezionato"),
-                                              QStringLiteral("Indicare il codice per il nuovo corso"), QString());
+                                              QStringLiteral("Indicare il codice per il nuovo corso"), QString(),
+                                              TFormCorso::MaxCodeLength);
     if (newCode.isEmpty())
         return;
     const BusyPointer busy;

@@ -117,6 +117,7 @@ TFormCorso::~TFormCorso() = default;
 
 void TFormCorso::bindControls()
 {
+    ui->EditIdCorso->setMaxLength(MaxCodeLength);
     for (TDBAdvEdit *edit : {ui->EditIdCorso, ui->EditTitolo, ui->EditDocente, ui->EditEnte, ui->EditCosto,
                              ui->EditDurata, ui->EditTipologia})
         edit->setDataSource(DsCorso);
@@ -216,7 +217,7 @@ void TFormCorso::BtnAggiungiMansioneClick()
 {
     Dialogs::showModal(FormSelezionePersona);
     if (!IdPersoneSelezionateList.isEmpty())
-        AggiungiPersonaCorso(ui->EditIdCorso->text(), IdPersoneSelezionateList);
+        AggiungiPersonaCorso(FidCorso(), IdPersoneSelezionateList);
 }
 
 void TFormCorso::AggiungiPersonaCorso(const QString &idcorso, const QStringList &idpersona)
@@ -230,7 +231,7 @@ void TFormCorso::BtnEliminaPartecipanteClick()
 {
     removeLinkRow({QStringLiteral("Togliere la persona selezionata dal corso?"), QStringLiteral("corsipersone"),
                    QStringLiteral("idcorso"), QStringLiteral("idpers"), ADOQryCorsiPersone, ADOQryElim},
-                  ui->EditIdCorso->text());
+                  FidCorso());
 }
 
 void TFormCorso::BtnValutazionePersonaClick()
@@ -247,7 +248,7 @@ void TFormCorso::BtnAggiungiConoscenzaClick()
 {
     Dialogs::showModal(FormSelezionaConoscenza);
     if (!IdConoscenzeSelezionateList.isEmpty())
-        AggiungiConoscenzaCorso(ui->EditIdCorso->text(), IdConoscenzeSelezionateList);
+        AggiungiConoscenzaCorso(FidCorso(), IdConoscenzeSelezionateList);
 }
 
 void TFormCorso::AggiungiConoscenzaCorso(const QString &idcorso, const QStringList &idconosc)
@@ -261,7 +262,7 @@ void TFormCorso::BtnTogliConoscenzaClick()
 {
     removeLinkRow({QStringLiteral("Togliere la conoscenza selezionata dal corso?"), QStringLiteral("corsiconoscenze"),
                    QStringLiteral("idcorso"), QStringLiteral("idconosc"), ADOQryCorsiConoscenze, ADOQryElim},
-                  ui->EditIdCorso->text());
+                  FidCorso());
 }
 
 void TFormCorso::BtnValutazioneClick()

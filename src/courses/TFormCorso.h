@@ -29,6 +29,13 @@ public:
     TFormCorso(QObject *AOwner, const QString &idCorso, bool bNuovo);
     ~TFormCorso() override;
 
+    // The most a course code holds: the size of its column. The code edit
+    // and the code asked for a copy take no more.
+    static constexpr int MaxCodeLength = 50;
+
+    // The course's own key. The commands of the window use it, never the
+    // text of the code edit, which shows the start of a longer code that an
+    // earlier version could store.
     QString FidCorso() const { return code(); }
 
     void BtnCoordinatoreClick();

@@ -56,14 +56,12 @@ void TFormSelezionePersona::setSingleSelection(bool on)
         return;
     m_single = on;
     if (on) {
-        m_before = {grid->multiSelect(), grid->resizeRows(), grid->resizeColumns()};
+        m_multiSelectBefore = grid->multiSelect();
         grid->setMultiSelect(false);
         grid->setResizeRows(false);
         grid->setResizeColumns(false);
     } else {
-        grid->setMultiSelect(m_before.multiSelect);
-        grid->setResizeRows(m_before.resizeRows);
-        grid->setResizeColumns(m_before.resizeColumns);
+        grid->setMultiSelect(m_multiSelectBefore);
     }
 }
 

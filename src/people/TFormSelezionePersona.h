@@ -35,8 +35,9 @@ public:
     TDBAdvGrid *GridM();
 
     // On: only the grid's current row can be taken, and rows and columns
-    // keep their size. Off: the grid gets back exactly what it had before,
-    // so a caller that needs one person leaves the dialog as it found it.
+    // keep their size. Off: several people can be taken again, as before,
+    // but rows and columns keep their size from then on: once the picker
+    // has served for one person, the mouse no longer sizes them.
     void setSingleSelection(bool on);
     bool singleSelection() const { return m_single; }
 
@@ -44,16 +45,9 @@ protected:
     void rowTaken(int gridRow) override;
 
 private:
-    struct GridSettings
-    {
-        bool multiSelect;
-        bool resizeRows;
-        bool resizeColumns;
-    };
-
     std::unique_ptr<Ui::TFormSelezionePersona> ui;
     bool m_single = false;
-    GridSettings m_before{};
+    bool m_multiSelectBefore = false;
 };
 
 extern TFormSelezionePersona *FormSelezionePersona;

@@ -1,12 +1,19 @@
 // Finding, bringing forward and naming the child windows of the frame.
 #include "app/TFormPrincipale.h"
+#include "courses/TFormCorsi.h"
 #include "data/TFormDS.h"
+#include "people/TFormPersona.h"
+#include "platform/db/TADOConnection.h"
+#include "platform/ui/TDBAdvEdit.h"
 #include "platform/ui/TForm.h"
+#include "platform/ui/TPageControl.h"
 #include "support/DialogRecorder.h"
 #include "support/TestDatabase.h"
 
 #include <QMdiArea>
+#include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QtTest>
 
 namespace {
@@ -63,6 +70,8 @@ private slots:
     void lookupsAreExact();
     void olderChildWinsWhenTwoMatch();
     void alreadyOpenedRestoresAndActivates();
+    void restoredWindowTypesWhereItLeftOff_data();
+    void restoredWindowTypesWhereItLeftOff();
     void freeingTheOwnerSkipsCloseHandlers();
     void closedChildIsGone();
     void subWindowFreesItsFormWhileWhole();
@@ -174,6 +183,62 @@ void TestChildWindows::alreadyOpenedRestoresAndActivates()
     QVERIFY(FormDS->IsMdiChildAlreadyOpened(FormPrincipale, "FormPersona", "Scheda : P1 Rossi Anna"));
     QVERIFY(!record->subWindow()->isMinimized());
     QCOMPARE(FormPrincipale->mdiArea()->activeSubWindow(), record->subWindow());
+}
+
+void TestChildWindows::restoredWindowTypesWhereItLeftOff_data()
+{
+    QTest::addColumn<QString>("opener");
+    QTest::newRow("page command of a record window") << "person";
+    QTest::newRow("command of a list window") << "courses";
+}
+
+void TestChildWindows::restoredWindowTypesWhereItLeftOff()
+{
+    QFETCH(QString, opener);
+    FormDS->ADOCon->execute("DELETE FROM persone");
+    FormDS->ADOCon->execute("DELETE FROM istruzione");
+    FormDS->ADOCon->execute("DELETE FROM corsi");
+    FormDS->ADOCon->execute("INSERT INTO persone (idpers, cognome, nome, attivo) VALUES ('P1', 'Rossi', 'Anna', 1)");
+    FormDS->ADOCon->execute("INSERT INTO istruzione (idpers, livello, anno) VALUES ('P1', 'Diploma', 2001)");
+    FormDS->ADOCon->execute("INSERT INTO corsi (idcorso, titolo) VALUES ('C1', 'Saldatura')");
+    QApplication::setActiveWindow(FormPrincipale);
+    QVERIFY(QTest::qWaitForWindowActive(FormPrincipale));
+
+    // The window that opens the other, its command, and a control of the
+    // other that is not where its focus starts.
+    TForm *from = nullptr;
+    QPushButton *command = nullptr;
+    QString controlName;
+    if (opener == "person") {
+        from = new TFormPersona(FormPrincipale, "P1", false);
+        from->Show();
+        from->findChild<TPageControl *>("PC")->setActivePageIndex(5);
+        command = from->findChild<QPushButton *>("BtnModificaIstruzione");
+        controlName = "EditSpecializzazione";
+    } else {
+        from = new TFormCorsi(FormPrincipale, TFormCorsi::TuttiICorsi, QString());
+        from->Show();
+        command = from->findChild<QPushButton *>("BtnVisualizza");
+        controlName = "EditDocente";
+    }
+    QTest::mouseClick(command, Qt::LeftButton);
+    QMdiArea *area = FormPrincipale->mdiArea();
+    QMdiSubWindow *opened = area->activeSubWindow();
+    QVERIFY(opened && opened != from->subWindow());
+    QLineEdit *control = opened->findChild<TDBAdvEdit *>(controlName)->lineEdit();
+    QTest::mouseClick(control, Qt::LeftButton);
+    QTest::keyClicks(control, "ab");
+    QCOMPARE(QApplication::focusWidget(), control);
+
+    opened->showMinimized();
+    area->setActiveSubWindow(from->subWindow());
+    QTest::mouseClick(command, Qt::LeftButton);
+
+    QCOMPARE(area->activeSubWindow(), opened);
+    QVERIFY(!opened->isMinimized());
+    QCOMPARE(QApplication::focusWidget(), control);
+    QTest::keyClicks(QApplication::focusWidget(), "c");
+    QVERIFY2(control->text().contains("abc"), qPrintable(control->text()));
 }
 
 void TestChildWindows::freeingTheOwnerSkipsCloseHandlers()

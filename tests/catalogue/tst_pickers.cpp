@@ -335,16 +335,16 @@ void TestPickers::singleSelectionAndBack()
     QCOMPARE(CognomeSelezionato, QString("Bruni"));
     QCOMPARE(NomeSelezionato, QString("Luca"));
 
-    // Back to several people: everything the grid allowed before is back,
-    // sizing rows and columns with the mouse included.
+    // Back to several people, but rows and columns keep their size from
+    // now on.
     FormSelezionePersona->setSingleSelection(false);
     QVERIFY(grid->multiSelect());
-    QVERIFY(grid->resizeRows());
-    QVERIFY(grid->resizeColumns());
+    QVERIFY(!grid->resizeRows());
+    QVERIFY(!grid->resizeColumns());
     use(FormSelezionePersona, [](PickerDialog *dialog) {
         QTableView *view = dialog->grid()->view();
-        QCOMPARE(view->horizontalHeader()->sectionResizeMode(0), QHeaderView::Interactive);
-        QCOMPARE(view->verticalHeader()->sectionResizeMode(0), QHeaderView::Interactive);
+        QCOMPARE(view->horizontalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
+        QCOMPARE(view->verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
         toggleRow(dialog->grid(), "C");
         toggleRow(dialog->grid(), "A");
         click(dialog, "BtnSeleziona");

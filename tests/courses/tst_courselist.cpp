@@ -10,6 +10,7 @@
 #include "courses/TFormCorso.h"
 #include "people/TFormPersona.h"
 #include "platform/db/TADOQuery.h"
+#include "platform/ui/TDBAdvEdit.h"
 #include "platform/ui/TPageControl.h"
 
 #include <QAction>
@@ -35,6 +36,7 @@ private slots:
     void duplicationCopiesTheCourseAndItsLinks();
     void duplicationWritesNothingWhenRefusedOrFailing_data();
     void duplicationWritesNothingWhenRefusedOrFailing();
+    void copyCodeIsNoLongerThanItsColumn();
     void courseOpensFromThePersonWindow();
     void duplicationShowsTheBusyPointerUntilItEnds_data();
     void duplicationShowsTheBusyPointerUntilItEnds();
@@ -315,6 +317,30 @@ void TestCourseList::duplicationWritesNothingWhenRefusedOrFailing()
     // course (the first row is the other one).
     QCOMPARE(AppFixture::children(), QList<TForm *>{list});
     QCOMPARE(list->ADOQryCorsi->fieldByName("idcorso").asString(), WeldingAgain);
+}
+
+void TestCourseList::copyCodeIsNoLongerThanItsColumn()
+{
+    addCourse(*m_app, Welding, "2024-01-01");
+    addParticipant(*m_app, Welding, "P1");
+    TFormCorsi *list = openAllCourses();
+    QVERIFY(list);
+    QVERIFY(list->ADOQryCorsi->locate("idcorso", Welding));
+    const QString typed = "Saldatura ad arco, edizione straordinaria per manutentori";
+    QVERIFY(typed.size() > TFormCorso::MaxCodeLength);
+    m_app->dialogs.inputAnswers.enqueue(typed);
+    button(list, "BtnDuplicacorso")->click();
+
+    // The box took the code as far as the column holds it.
+    const QString copy = typed.left(TFormCorso::MaxCodeLength);
+    QCOMPARE(joined(*m_app, "idcorso", "corsi ORDER BY idcorso"), Welding + "|" + copy);
+    QCOMPARE(joined(*m_app, "idcorso || ':' || idpers", "corsipersone ORDER BY idcorso"),
+             Welding + ":P1|" + copy + ":P1");
+    auto *window = qobject_cast<TFormCorso *>(
+        FormDS->GetChildFormSpec(FormPrincipale, "FormCorso", QStringLiteral("Scheda Corso: ") + copy));
+    QVERIFY(window);
+    QCOMPARE(window->findChild<TDBAdvEdit *>("EditIdCorso")->text(), copy);
+    QCOMPARE(column1(grid(window, "GridM")), QStringList{"P1"});
 }
 
 void TestCourseList::courseOpensFromThePersonWindow()

@@ -21,6 +21,7 @@
 #include "platform/ui/TPageControl.h"
 
 #include <QAction>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -74,9 +75,11 @@ private slots:
 
     void newCourseThroughItsFirstOk();
     void coordinatorAndRequesterArePickedOneAtATime();
+    void pickerSizesNothingAfterAPickOfOne();
     void dataPageTakesTheFocusInItsOrder();
     void courseNoLongerThereOpensNoWindow();
     void participantsAreAddedAndTakenAway();
+    void commandsUseTheCourseOwnKey();
     void participantEvaluation_data();
     void participantEvaluation();
     void knowledgeIsEvaluatedForTheCurrentParticipant();
@@ -296,6 +299,40 @@ void TestCourseWindow::coordinatorAndRequesterArePickedOneAtATime()
     QVERIFY(m_app->dialogs.boxes.isEmpty());
 }
 
+void TestCourseWindow::pickerSizesNothingAfterAPickOfOne()
+{
+    addCourse(*m_app, "C1");
+    TFormCorso *w = openCourse("C1");
+    answerDialog([](QDialog *shown) {
+        doubleClickRow(static_cast<PickerDialog *>(shown)->grid(), 1);
+    });
+    button(w, "BtnCoordinatore")->click();
+
+    // Then the participants: several people can be taken again, but the
+    // mouse no longer sizes a column or a row.
+    pages(w)->setActivePageIndex(Partecipanti);
+    answerDialog([](QDialog *shown) {
+        TDBAdvGrid *g = static_cast<PickerDialog *>(shown)->grid();
+        for (const char *code : {"P1", "P2"})
+            QTest::mouseClick(g->view()->viewport(), Qt::LeftButton, Qt::ControlModifier, rowCentre(g, gridRowOf(g, code)));
+        QCOMPARE(g->selectedRowCount(), 2);
+        for (QHeaderView *header : {g->view()->horizontalHeader(), g->view()->verticalHeader()}) {
+            const int size = header->sectionSize(0);
+            const int edge = header->sectionViewportPosition(0) + size - 1;
+            const bool across = header->orientation() == Qt::Horizontal;
+            const QPoint from = across ? QPoint(edge, header->height() / 2) : QPoint(header->width() / 2, edge);
+            const QPoint to = from + (across ? QPoint(40, 0) : QPoint(0, 20));
+            QTest::mousePress(header->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+            QTest::mouseMove(header->viewport(), to);
+            QTest::mouseRelease(header->viewport(), Qt::LeftButton, Qt::NoModifier, to);
+            QCOMPARE(header->sectionSize(0), size);
+        }
+        QTest::mouseClick(shown->findChild<QPushButton *>("BtnClose"), Qt::LeftButton);
+    });
+    button(w, "BtnAggiungiMansione")->click();
+    QCOMPARE(m_app->dialogs.modalsShown.size(), 2);
+}
+
 void TestCourseWindow::dataPageTakesTheFocusInItsOrder()
 {
     addCourse(*m_app, "C1");
@@ -373,6 +410,50 @@ void TestCourseWindow::participantsAreAddedAndTakenAway()
     QCOMPARE(joined(*m_app, "idpers", ofCourse.arg(lit(Welding))), QString("P1|P2"));
     QCOMPARE(joined(*m_app, "idpers", ofCourse.arg(lit(WeldingAgain))), QString("P1"));
     QCOMPARE(people->rowCount(), 3);
+}
+
+void TestCourseWindow::commandsUseTheCourseOwnKey()
+{
+    // An earlier version stored copies under codes longer than the column
+    // and the code edit hold; the edit shows their start only. A server's
+    // column refuses or cuts such a code, so only a file can hold one.
+    if (m_app->db.isMariaDb())
+        QSKIP("the server's column holds no code longer than its size");
+    const QString code = "Saldatura ad arco, edizione straordinaria per manutentori";
+    addCourse(*m_app, code);
+    addParticipant(*m_app, code, "P1");
+    addCourseKnowledge(*m_app, code, "K1");
+    TFormCorso *w = openCourse(code);
+    QVERIFY(edit(w, "EditIdCorso")->text() != code);
+    QCOMPARE(w->FidCorso(), code);
+    const QString participants = QStringLiteral("corsipersone WHERE idcorso = %1 ORDER BY idpers").arg(lit(code));
+    const QString items = QStringLiteral("corsiconoscenze WHERE idcorso = %1 ORDER BY idconosc").arg(lit(code));
+
+    pages(w)->setActivePageIndex(Partecipanti);
+    TDBAdvGrid *people = grid(w, "GridM");
+    pickPeople({"P2"});
+    button(w, "BtnAggiungiMansione")->click();
+    QCOMPARE(joined(*m_app, "idpers", participants), QString("P1|P2"));
+    QCOMPARE(column1(people), QStringList({"P2", "P1"}));
+    people->setRow(gridRowOf(people, "P1"));
+    button(w, "BtnEliminaPartecipante")->click();
+    QCOMPARE(joined(*m_app, "idpers", participants), QString("P2"));
+
+    pages(w)->setActivePageIndex(Conoscenze);
+    TDBAdvGrid *knowledge = grid(w, "GridC");
+    pickPeople({"K2"});
+    button(w, "BtnAggiungiConoscenza")->click();
+    QCOMPARE(joined(*m_app, "idconosc", items), QString("K1|K2"));
+    QCOMPARE(column1(knowledge), QStringList({"K1", "K2"}));
+    knowledge->setRow(gridRowOf(knowledge, "K1"));
+    button(w, "BtnTogliConoscenza")->click();
+    QCOMPARE(joined(*m_app, "idconosc", items), QString("K2"));
+
+    // Nothing went under another code.
+    QCOMPARE(m_app->sqlite("SELECT (SELECT count(*) FROM corsipersone) + (SELECT count(*) FROM corsiconoscenze)"),
+             QString("2"));
+    QCOMPARE(m_app->dialogs.texts(), QStringList({"Togliere la persona selezionata dal corso?",
+                                                  "Togliere la conoscenza selezionata dal corso?"}));
 }
 
 void TestCourseWindow::participantEvaluation_data()

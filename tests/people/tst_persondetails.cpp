@@ -444,7 +444,6 @@ void TestPersonDetails::linkIsStoredWithItsReciprocalRow()
     QCOMPARE(onlyDetailWindow(), d);
 
     // Chosen once; the picker closed without a choice keeps it.
-    const bool resizableBefore = FormSelezionePersona->grid()->resizeRows();
     pickPerson(Marco);
     choose->click();
     pickPerson(QString());
@@ -456,7 +455,9 @@ void TestPersonDetails::linkIsStoredWithItsReciprocalRow()
     // The picker is as it was for its next caller.
     QVERIFY(!FormSelezionePersona->singleSelection());
     QVERIFY(FormSelezionePersona->grid()->multiSelect());
-    QCOMPARE(FormSelezionePersona->grid()->resizeRows(), resizableBefore);
+    // Rows and columns keep their size from the first pick of one person on.
+    QVERIFY(!FormSelezionePersona->grid()->resizeRows());
+    QVERIFY(!FormSelezionePersona->grid()->resizeColumns());
 
     typeKeys(d->findChild<TDBAdvMemo *>("MemoCommenti")->editor(), QStringLiteral("è nuovo"));
     m_app->dialogs.clear();

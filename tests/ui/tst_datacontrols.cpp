@@ -41,7 +41,7 @@ static void clickBox(QWidget *check)
 
 // The kinds of control that hold typed text, so one table of cases runs
 // through each of them.
-enum class Kind { Edit, Memo, Combo, Picker, Check };
+enum class Kind { Edit, Memo, Combo, Picker, Check, Lookup };
 Q_DECLARE_METATYPE(Kind)
 
 class TestDataControls : public QObject
@@ -62,6 +62,9 @@ private slots:
     void halfTypedValueFailsOnlyAtPost_data();
     void halfTypedValueFailsOnlyAtPost();
     void enterMovesToTheNextControl();
+    void clickGivesTheFocusToTheControl_data();
+    void clickGivesTheFocusToTheControl();
+    void tabFollowsTheDeclaredOrder();
     void clearOnInsertLeavesTheTextToTheWindow();
     void checkBoxStoresOneAndZero_data();
     void checkBoxStoresOneAndZero();
@@ -178,6 +181,13 @@ QWidget *TestDataControls::makeControl(Kind kind, TDataSource *source, const QSt
         control = c;
         break;
     }
+    case Kind::Lookup: {
+        auto *c = new TAdvDBLookupComboBox(m_window);
+        c->setDataSource(source);
+        c->setDataField(field);
+        control = c;
+        break;
+    }
     }
     if (!m_window->layout())
         new QVBoxLayout(m_window);
@@ -193,6 +203,7 @@ QWidget *TestDataControls::keyTarget(QWidget *control, Kind kind)
     case Kind::Combo: return static_cast<TDBComboBox *>(control)->comboBox();
     case Kind::Picker: return static_cast<TAdvDBDateTimePicker *>(control)->lineEdit();
     case Kind::Check: return control;
+    case Kind::Lookup: return static_cast<TAdvDBLookupComboBox *>(control)->comboBox();
     }
     return control;
 }
@@ -445,6 +456,88 @@ void TestDataControls::enterMovesToTheNextControl()
 
     t->post();
     QCOMPARE(m_db->sqlite("select cognome || '/' || nome from persone where idpers='C'"), QString::fromUtf8("D'Ami/Nicolò"));
+}
+
+// The labelled controls, each with the field it shows.
+static const QList<std::pair<Kind, const char *>> LabelledControls{
+    {Kind::Edit, "cognome"}, {Kind::Memo, "note"}, {Kind::Combo, "genere"},
+    {Kind::Picker, "datadinascita"}, {Kind::Lookup, "idpers"},
+};
+
+void TestDataControls::clickGivesTheFocusToTheControl_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<QString>("field");
+    const char *names[] = {"edit", "memo", "combo", "date picker", "lookup combo"};
+    for (int i = 0; i < LabelledControls.size(); ++i)
+        QTest::newRow(names[i]) << LabelledControls[i].first << QString(LabelledControls[i].second);
+}
+
+void TestDataControls::clickGivesTheFocusToTheControl()
+{
+    QFETCH(Kind, kind);
+    QFETCH(QString, field);
+    TADOTable *t = table("persone");
+    TDataSource source(m_window, t);
+    new QVBoxLayout(m_window);
+    auto *before = new QLineEdit(m_window);
+    m_window->layout()->addWidget(before);
+    auto *control = static_cast<LabeledWidget *>(makeControl(kind, &source, field));
+    control->setLabelText("Etichetta");
+    t->open();
+    QVERIFY(t->locate("idpers", "A"));
+    showWindow();
+    QTest::mouseClick(before, Qt::LeftButton);
+    QVERIFY(before->hasFocus());
+
+    // A click on the caption gives no focus.
+    QTest::mouseClick(control->label(), Qt::LeftButton);
+    QVERIFY(before->hasFocus());
+
+    QTest::mouseClick(keyTarget(control, kind), Qt::LeftButton);
+    if (QWidget *popup = QApplication::activePopupWidget())
+        popup->close();
+    QCOMPARE(QApplication::focusWidget(), keyTarget(control, kind));
+    // What is typed next goes there, not into the field left.
+    QTest::keyClicks(QApplication::focusWidget(), "1");
+    QCOMPARE(before->text(), QString());
+}
+
+void TestDataControls::tabFollowsTheDeclaredOrder()
+{
+    TADOTable *t = table("persone");
+    TDataSource source(m_window, t);
+    new QVBoxLayout(m_window);
+    auto *first = new QLineEdit(m_window);
+    m_window->layout()->addWidget(first);
+    QList<QWidget *> controls;
+    for (const auto &[kind, field] : LabelledControls) {
+        auto *control = static_cast<LabeledWidget *>(makeControl(kind, &source, field));
+        control->setLabelText(field);
+        controls << control;
+    }
+    auto *last = new QLineEdit(m_window);
+    m_window->layout()->addWidget(last);
+    // The order declared runs against the order of the layout.
+    std::reverse(controls.begin(), controls.end());
+    QWidget *previous = first;
+    for (QWidget *w : std::as_const(controls) + QList<QWidget *>{last}) {
+        QWidget::setTabOrder(previous, w);
+        previous = w;
+    }
+    t->open();
+    showWindow();
+
+    QTest::mouseClick(first, Qt::LeftButton);
+    QList<QWidget *> visited;
+    for (int i = 0; i < controls.size() + 1; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget *f = QApplication::focusWidget();
+        while (f && f->parentWidget() != m_window)
+            f = f->parentWidget();
+        visited << f;
+    }
+    QCOMPARE(visited, std::as_const(controls) + QList<QWidget *>{last});
 }
 
 void TestDataControls::clearOnInsertLeavesTheTextToTheWindow()

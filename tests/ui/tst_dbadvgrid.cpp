@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -40,6 +41,8 @@ private slots:
     void searchFindsNextAndPrevious();
     void searchFooterCaptionsHintsAndKeys();
     void highlightPaintsTheMatches();
+    void cutTextShowsWholeInItsTooltip_data();
+    void cutTextShowsWholeInItsTooltip();
     void bigListStaysResponsive();
 
 private:
@@ -487,6 +490,42 @@ void TestDBAdvGrid::highlightPaintsTheMatches()
 
     m_grid->setSearchText("nessuno");
     QCOMPARE(highlightedPixels(), 0);
+}
+
+void TestDBAdvGrid::cutTextShowsWholeInItsTooltip_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("tooltip"); // empty: none
+    QTest::newRow("cut") << "C" << 2 << "Uso del carrello elevatore";
+    QTest::newRow("cut, on two lines") << "A" << 2 << "prima riga\nseconda riga";
+    QTest::newRow("short") << "D" << 2 << "";
+    QTest::newRow("empty") << "B" << 2 << "";
+    QTest::newRow("long, in a column wide enough") << "E" << 3 << "";
+    QTest::newRow("tick box") << "A" << 4 << "";
+}
+
+void TestDBAdvGrid::cutTextShowsWholeInItsTooltip()
+{
+    QFETCH(QString, code);
+    QFETCH(int, column);
+    QFETCH(QString, tooltip);
+    m_con->execute("update persone set note = 'Uso del carrello elevatore' where idpers = 'C'");
+    m_con->execute("update persone set note = 'Sì' where idpers = 'D'");
+    m_con->execute("update persone set cognome = 'Verdi Bianchi Rossi Neri Gialli Viola Azzurri' where idpers = 'E'");
+    // Column widths the user cannot change.
+    m_grid->setColumnDefinitions({"idpers|Id|40", "note|Note|110", "cognome|Cognome|400", "attivo|Attivo|30|check"});
+    m_grid->setResizeColumns(false);
+    query("select idpers, note, cognome, attivo from persone order by idpers")->open();
+    showGrid();
+
+    QTableView *view = m_grid->view();
+    const int row = m_grid->view()->model()->match(view->model()->index(0, 0), Qt::DisplayRole, code).value(0).row();
+    const QPoint at = view->visualRect(view->model()->index(row, column - 1)).center();
+    QHelpEvent hover(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view->viewport(), &hover);
+    QCOMPARE(QToolTip::isVisible() ? QToolTip::text() : QString(), tooltip);
+    QToolTip::hideText();
 }
 
 void TestDBAdvGrid::bigListStaysResponsive()

@@ -5,9 +5,31 @@
 #include "support/BusyPointerProbe.h"
 #include "support/DialogRecorder.h"
 
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QScreen>
 #include <QtTest>
 
 #include <stdexcept>
+
+namespace {
+
+// Answers like the recorder, after a look at the input box on screen.
+class InputBoxViewer : public DialogRecorder
+{
+public:
+    std::function<void(QInputDialog &)> look;
+
+    QString answerInputBox(const Dialogs::Box &box, QInputDialog &dialog) override
+    {
+        dialog.show();
+        if (QTest::qWaitForWindowExposed(&dialog) && look)
+            look(dialog);
+        return DialogRecorder::answerInputBox(box, dialog);
+    }
+};
+
+} // namespace
 
 class TestDialogs : public QObject
 {
@@ -17,6 +39,9 @@ private slots:
     void boxesHaveTheirTitles();
     void confirmGoesAheadOnlyOnOk();
     void inputBoxCancelGivesEmptyText();
+    void inputBoxTakesNoMoreThanItsLimit();
+    void inputBoxShowsItsCaptionAndText_data();
+    void inputBoxShowsItsCaptionAndText();
     void guardShowsWhatEscapes();
     void boxesInTheMiddleOfBusyWorkShowTheNormalPointer_data();
     void boxesInTheMiddleOfBusyWorkShowTheNormalPointer();
@@ -64,6 +89,52 @@ void TestDialogs::inputBoxCancelGivesEmptyText()
     QCOMPARE(Dialogs::inputBox("Aggiungere gruppo", "Nome del gruppo", "x"), QString());
     QCOMPARE(dialogs.boxes[1].title, QString("Aggiungere gruppo"));
     QCOMPARE(dialogs.boxes[1].text, QString("Nome del gruppo"));
+}
+
+void TestDialogs::inputBoxTakesNoMoreThanItsLimit()
+{
+    DialogRecorder dialogs;
+    const QString typed = QString(50, 'C') + "1234567890";
+    dialogs.inputAnswers << typed << typed;
+    QCOMPARE(Dialogs::inputBox("Duplica Corso Selezionato", "Codice", "", 50), QString(50, 'C'));
+    QCOMPARE(Dialogs::inputBox("Duplica Corso Selezionato", "Codice", ""), typed);
+}
+
+void TestDialogs::inputBoxShowsItsCaptionAndText_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("maxLength");
+    QTest::addColumn<QString>("text");
+    const QString group = "Sicurezza e salute sul lavoro: formazione generale, rischi specifici, addestramento pratico in linea";
+    QTest::newRow("a group of 100 characters") << "Aggiungere gruppo" << 100 << group;
+    QTest::newRow("a course code of 50 characters") << "Duplica Corso Selezionato" << 50 << group.left(50);
+    QTest::newRow("a short text under a long caption") << "Aggiungere gruppo di conoscenze aziendali" << 5 << "ABCDE";
+}
+
+void TestDialogs::inputBoxShowsItsCaptionAndText()
+{
+    QFETCH(QString, caption);
+    QFETCH(int, maxLength);
+    QFETCH(QString, text);
+    QCOMPARE(text.size(), maxLength);
+    InputBoxViewer dialogs;
+    dialogs.look = [&](QInputDialog &box) {
+        // The caption, in a bold title font, beside an icon and the buttons
+        // of a title bar.
+        QFont titleFont = box.font();
+        titleFont.setBold(true);
+        QVERIFY(box.width() >= QFontMetrics(titleFont).horizontalAdvance(caption) + 100);
+        QVERIFY(box.frameGeometry().width() <= box.screen()->availableGeometry().width());
+
+        // The whole text shows, its first letter beside the cursor at its end.
+        QLineEdit *edit = box.findChild<QLineEdit *>();
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_End);
+        QCOMPARE(edit->cursorPositionAt(QPoint(1, edit->height() / 2)), 0);
+        edit->clear();
+    };
+    dialogs.inputAnswers << text;
+    QCOMPARE(Dialogs::inputBox(caption, "Indicare il testo", "", maxLength), text);
 }
 
 void TestDialogs::guardShowsWhatEscapes()

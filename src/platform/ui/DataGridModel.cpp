@@ -134,9 +134,10 @@ QVariant DataGridModel::data(const QModelIndex &index, int role) const
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(column.alignment);
     case Qt::ToolTipRole: {
-        // A long text cut short in its cell can be read whole.
+        // The whole text, line breaks included; the grid shows it where
+        // the cell cuts the text short.
         const QString text = column.checkBox ? QString() : FieldText::display(cellValue(index.row(), index.column()));
-        return text.size() > 40 || text.contains(QLatin1Char('\n')) ? QVariant(text) : QVariant();
+        return text.isEmpty() ? QVariant() : QVariant(text);
     }
     default:
         return QVariant();

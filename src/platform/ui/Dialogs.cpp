@@ -5,8 +5,12 @@
 #include <QApplication>
 #include <QDialog>
 #include <QInputDialog>
+#include <QLayout>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 
 namespace Dialogs {
 
@@ -74,19 +78,69 @@ void showMessage(const QString &text)
     showBox(BoxKind::Message, appTitle, text, QMessageBox::NoIcon, false);
 }
 
-QString inputBox(const QString &caption, const QString &prompt, const QString &defaultText)
+namespace {
+
+// The length an input box without a limit is made wide enough for.
+constexpr int DefaultInputLength = 50;
+
+// Widens the box so that the title bar shows its whole caption beside the
+// icon and the buttons, and the edit a text of `length` characters, but
+// never beyond the screen.
+void fitInputBox(QInputDialog &dialog, QLineEdit *edit, int length)
+{
+    const QFontMetrics editFont(edit->font());
+    // What the edit needs beside its text: frame and margins.
+    const int editFrame = edit->sizeHint().width() - editFont.horizontalAdvance(QLatin1Char('x')) * 17;
+    const int textWidth = editFont.averageCharWidth() * length + editFrame;
+
+    QFont titleFont = dialog.font();
+    titleFont.setBold(true);
+    const int titleBar = dialog.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &dialog);
+    // The icon and three buttons, each about as wide as the bar is high,
+    // and room around them.
+    const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(dialog.windowTitle()) + 5 * titleBar;
+
+    // The box takes its width from its layout, which the edit fills.
+    const QMargins margins = dialog.layout() ? dialog.layout()->contentsMargins() : QMargins();
+    const int sides = margins.left() + margins.right();
+    const QScreen *screen = dialog.screen();
+    const int widest = screen ? screen->availableGeometry().width() * 9 / 10 : QWIDGETSIZE_MAX;
+    edit->setMinimumWidth(std::min(widest, std::max(textWidth + sides, titleWidth)) - sides);
+}
+
+} // namespace
+
+QString Responder::answerInputBox(const Box &box, QInputDialog &dialog)
+{
+    const QString answer = answerInput(box, dialog.textValue());
+    if (answer.isNull()) {
+        dialog.reject();
+        return QString();
+    }
+    QLineEdit *edit = dialog.findChild<QLineEdit *>();
+    edit->selectAll();
+    edit->insert(answer);
+    dialog.accept();
+    return dialog.textValue();
+}
+
+QString inputBox(const QString &caption, const QString &prompt, const QString &defaultText, int maxLength)
 {
     const BusyPointer::Pause normalPointer;
-    if (currentResponder) {
-        const QString answer = currentResponder->answerInput(Box{BoxKind::Input, caption, prompt}, defaultText);
-        return answer.isNull() ? QString() : answer;
-    }
     QInputDialog dialog(activeWindow());
     dialog.setWindowTitle(caption);
     dialog.setLabelText(prompt);
     dialog.setTextValue(defaultText);
     dialog.setOkButtonText(QStringLiteral("OK"));
     dialog.setCancelButtonText(QStringLiteral("Cancel"));
+    auto *edit = dialog.findChild<QLineEdit *>();
+    if (maxLength > 0)
+        edit->setMaxLength(maxLength);
+    fitInputBox(dialog, edit, maxLength > 0 ? maxLength : DefaultInputLength);
+    if (currentResponder) {
+        const QString answer = currentResponder->answerInputBox(Box{BoxKind::Input, caption, prompt}, dialog);
+        return answer.isNull() ? QString() : answer;
+    }
     return dialog.exec() == QDialog::Accepted ? dialog.textValue() : QString();
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 
 class QDialog;
+class QInputDialog;
 class QWidget;
 
 // Every message box, input box and modal dialog of the program goes through
@@ -36,6 +37,10 @@ public:
     virtual bool answerBox(const Box &box) = 0;
     // For Input: the text entered, or a null QString for "Cancel".
     virtual QString answerInput(const Box &box, const QString &defaultText) = 0;
+    // For Input: the box itself, built as the user would see it; gives what
+    // the box returns. By default the text of answerInput is typed into the
+    // box, which keeps to its limits as it does for the user.
+    virtual QString answerInputBox(const Box &box, QInputDialog &dialog);
     // A modal dialog is shown: the responder drives it (accept/reject) and
     // returns the dialog's result code.
     virtual int runModal(QDialog *dialog) = 0;
@@ -55,8 +60,11 @@ void showError(const QString &text);
 bool confirm(const QString &text);
 // Plain box titled with the application title, no icon, button "OK".
 void showMessage(const QString &text);
-// Input box: "Cancel" gives an empty text.
-QString inputBox(const QString &caption, const QString &prompt, const QString &defaultText);
+// Input box: "Cancel" gives an empty text. A maxLength above 0 is the most
+// that can be typed (the size of the column the text goes to). The box is
+// wide enough for its caption and for a text of that length (of a default
+// length without one), within the screen.
+QString inputBox(const QString &caption, const QString &prompt, const QString &defaultText, int maxLength = 0);
 // Shows a dialog modally and gives its result code.
 int showModal(QDialog *dialog);
 

@@ -1,8 +1,11 @@
 #include "GridHighlightDelegate.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QStyle>
+#include <QToolTip>
 
 GridHighlightDelegate::GridHighlightDelegate(QObject *parent) : QStyledItemDelegate(parent) {}
 
@@ -84,4 +87,35 @@ void GridHighlightDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
         from = at + int(m_text.size());
     }
     painter->restore();
+}
+
+bool GridHighlightDelegate::isCut(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    if (index.data(Qt::CheckStateRole).isValid())
+        return false;
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    if (opt.text.isEmpty())
+        return false;
+    const QWidget *widget = opt.widget;
+    const QStyle *style = widget ? widget->style() : QApplication::style();
+    // The style draws the text inside these margins, and elides it there.
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    const QRect area = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget);
+    return QFontMetrics(opt.font).horizontalAdvance(opt.text) > area.width() - 2 * margin;
+}
+
+bool GridHighlightDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                                      const QModelIndex &index)
+{
+    if (event->type() != QEvent::ToolTip || !view)
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    const QString whole = index.data(Qt::ToolTipRole).toString();
+    if (whole.isEmpty() || !isCut(option, index)) {
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    QToolTip::showText(event->globalPos(), whole, view->viewport(), option.rect);
+    return true;
 }

@@ -40,17 +40,19 @@ void LabeledWidget::setBody(QWidget *body)
 {
     m_body = body;
     m_layout->addWidget(body, 1);
-    setFocusProxy(body);
     // A widget without a focus policy is left out of QWidget::setTabOrder,
-    // so the tab order a layout declares would pass this control by. Tab
-    // focus is enough for that; the focus still goes to the body, since a
-    // widget with a focus proxy is no tab stop of its own, and a click on
-    // the label gives no focus, as before.
+    // so the tab order a layout declares would pass this control by: the
+    // wrapper takes tab focus, and the focus it gets goes on to the body,
+    // its focus proxy. Only tab focus, so that a click on the label gives
+    // none. It is set before the body becomes the focus proxy: Qt passes a
+    // policy set afterwards on to the proxy, and the body would then lose
+    // its click focus.
     QWidget *focusTaker = body;
     while (focusTaker->focusProxy())
         focusTaker = focusTaker->focusProxy();
     if (focusTaker->focusPolicy() & Qt::TabFocus)
         setFocusPolicy(Qt::TabFocus);
+    setFocusProxy(body);
     setSizePolicy(body->sizePolicy());
     m_label->setBuddy(body);
     arrange();

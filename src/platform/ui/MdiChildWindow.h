@@ -1,16 +1,21 @@
 #pragma once
 
 #include <QMdiSubWindow>
+#include <QPointer>
 
 // The sub-window that holds a child form. A sub-window destroyed with the
 // form still inside (the frame closing) frees the form first, while the
 // sub-window is still whole, so that the form's destructor never meets a
 // half-destroyed sub-window; it then knows not to delete it a second time.
+//
+// It keeps the control inside that last held the keyboard focus: Qt gives
+// a sub-window brought back from minimised the focus itself, so no control
+// would take what the user types.
 class MdiChildWindow : public QMdiSubWindow
 {
     Q_OBJECT
 public:
-    explicit MdiChildWindow(QWidget *parent = nullptr) : QMdiSubWindow(parent) {}
+    explicit MdiChildWindow(QWidget *parent = nullptr);
     ~MdiChildWindow() override
     {
         m_dying = true;
@@ -19,5 +24,9 @@ public:
     bool isDying() const { return m_dying; }
 
 private:
+    void noteFocus(QWidget *now);
+    void stateChanged(Qt::WindowStates oldState, Qt::WindowStates newState);
+
     bool m_dying = false;
+    QPointer<QWidget> m_lastFocus;
 };

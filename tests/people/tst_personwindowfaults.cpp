@@ -26,6 +26,7 @@ private slots:
 
     void phoneLongerThanItsColumnIsRefusedUntilShortened();
     void confirmationAfterTheServerDroppedTheConnection();
+    void confirmationAfterTheDatabaseFileWasRemoved();
 
 private:
     TFormPersona *openPerson(const QString &code);
@@ -166,6 +167,34 @@ void TestPersonWindowFaults::confirmationAfterTheServerDroppedTheConnection()
     QVERIFY(list);
     QCOMPARE(list->ADOQryPersone->recordCount(), 3);
     QCOMPARE(m_app->dialogs.boxes.size(), 1);
+}
+
+// The database file was moved away while the window stood open: "OK" is
+// refused instead of writing into a file that is no longer there, and once
+// the file is back the next "OK" stores the change.
+void TestPersonWindowFaults::confirmationAfterTheDatabaseFileWasRemoved()
+{
+    if (m_app->db.isMariaDb())
+        QSKIP("a server's database is no file of the program's");
+    TFormPersona *w = openPerson(Marco);
+    QPointer<TFormPersona> window(w);
+    type(w, "EditNome", QStringLiteral("Marco Maria"));
+    const QString file = m_app->db.databaseFile();
+    QVERIFY(QFile::rename(file, file + ".altrove"));
+    clickOk(w);
+    QVERIFY(QFile::rename(file + ".altrove", file));
+
+    QCOMPARE(m_app->dialogs.boxes.size(), 1);
+    QVERIFY2(m_app->dialogs.boxes[0].text.startsWith("Il file del database " + file + " non c'è più"),
+             qPrintable(m_app->dialogs.boxes[0].text));
+    QVERIFY(window && !window->isReleased());
+    QCOMPARE(w->ADOTabPersone->state(), DataSetState::Edit);
+    QCOMPARE(stored("nome", Marco), QString("Marco"));
+
+    clickOk(w);
+    QCOMPARE(m_app->dialogs.boxes.size(), 1);
+    QCOMPARE(stored("nome", Marco), QString("Marco Maria"));
+    QVERIFY(!window || window->isReleased());
 }
 
 QTEST_MAIN(TestPersonWindowFaults)

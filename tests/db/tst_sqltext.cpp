@@ -11,6 +11,10 @@ private slots:
     void rewrite();
     void driverErrorClasses_data();
     void driverErrorClasses();
+    void columnsOfTheTables_data();
+    void columnsOfTheTables();
+    void tableWritten_data();
+    void tableWritten();
 };
 
 void TestSqlText::rewrite_data()
@@ -102,6 +106,32 @@ void TestSqlText::driverErrorClasses_data()
                                                   << Kind::MariaDB << DriverErrorKind::Other;
     QTest::newRow("timeout of an unknown database") << "HYT00" << "0" << "timeout" << Kind::Other
                                                     << DriverErrorKind::Busy;
+    QTest::newRow("SQLite read-only") << "S1000" << "8" << "[SQLite]attempt to write a readonly database (8)"
+                                      << Kind::SQLite << DriverErrorKind::ReadOnly;
+    QTest::newRow("SQLite full") << "S1000" << "13" << "[SQLite]database or disk is full (13)" << Kind::SQLite
+                                 << DriverErrorKind::Full;
+    QTest::newRow("MariaDB read-only transaction") << "25006" << "1792"
+                                                   << "Cannot execute statement in a READ ONLY transaction"
+                                                   << Kind::MariaDB << DriverErrorKind::ReadOnly;
+    QTest::newRow("MariaDB read-only server")
+        << "HY000" << "1290" << "The MariaDB server is running with the --read-only option so it cannot execute this statement"
+        << Kind::MariaDB << DriverErrorKind::ReadOnly;
+    QTest::newRow("MariaDB another option that prevents it")
+        << "HY000" << "1290" << "The MariaDB server is running with the --secure-file-priv option so it cannot execute this statement"
+        << Kind::MariaDB << DriverErrorKind::Other;
+    QTest::newRow("MariaDB table full") << "HY000" << "1114" << "The table 'piena' is full" << Kind::MariaDB
+                                        << DriverErrorKind::Full;
+    QTest::newRow("MariaDB text too long") << "22001" << "1406" << "Data too long for column 'telefonocasa' at row 1"
+                                           << Kind::MariaDB << DriverErrorKind::TooLong;
+    QTest::newRow("MariaDB server gone away") << "08S01" << "2006" << "Server has gone away" << Kind::MariaDB
+                                              << DriverErrorKind::ConnectionLost;
+    QTest::newRow("MariaDB lost on starting a transaction") << "S1001" << "2006" << "Server has gone away"
+                                                            << Kind::MariaDB << DriverErrorKind::ConnectionLost;
+    QTest::newRow("MariaDB lost during a query") << "HY000" << "2013" << "Lost connection to server during query"
+                                                 << Kind::MariaDB << DriverErrorKind::ConnectionLost;
+    // Not connecting at all is another matter: nothing was lost.
+    QTest::newRow("no server to connect to") << "08001" << "2002" << "Can't connect to local server" << Kind::Other
+                                             << DriverErrorKind::Other;
 }
 
 void TestSqlText::driverErrorClasses()
@@ -111,6 +141,43 @@ void TestSqlText::driverErrorClasses()
     QFETCH(QString, text);
     QFETCH(Kind, database);
     QTEST(classifyDriverError(sqlState, nativeCode, text, database), "expected");
+}
+
+void TestSqlText::columnsOfTheTables_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("allColumns");
+    QTest::newRow("select *") << "SELECT * FROM persone" << true;
+    QTest::newRow("table.*") << "select mansioni.* from mansionipersone inner join mansioni" << true;
+    QTest::newRow("distinct and a line break") << "select distinct\n*\nfrom t" << true;
+    QTest::newRow("after other columns") << "select a.id, b.* from a, b" << true;
+    QTest::newRow("count(*)") << "select count(*) from persone" << false;
+    QTest::newRow("a product") << "select costo * 2, costo*3 from corsi" << false;
+    QTest::newRow("in a literal or a comment") << "select '*', x /* * */ from t -- select *" << false;
+    QTest::newRow("named columns") << "select idpers, cognome from persone" << false;
+}
+
+void TestSqlText::columnsOfTheTables()
+{
+    QFETCH(QString, sql);
+    QTEST(parseParameters(sql).selectsAllColumns, "allColumns");
+}
+
+void TestSqlText::tableWritten_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("table");
+    QTest::newRow("insert, back-quoted") << "INSERT INTO `persone` (`idpers`) VALUES (?)" << "persone";
+    QTest::newRow("update, double-quoted") << "UPDATE \"persone\" SET \"nome\" = ?" << "persone";
+    QTest::newRow("plain name, any case") << "  insert into Corsi (idcorso) values ('x')" << "Corsi";
+    QTest::newRow("a select") << "SELECT * FROM persone" << "";
+    QTest::newRow("a delete") << "DELETE FROM persone WHERE idpers = 'x'" << "";
+}
+
+void TestSqlText::tableWritten()
+{
+    QFETCH(QString, sql);
+    QTEST(writtenTable(sql), "table");
 }
 
 QTEST_GUILESS_MAIN(TestSqlText)

@@ -3,8 +3,10 @@
 #include "platform/db/DatabaseError.h"
 #include "platform/db/TADOConnection.h"
 #include "platform/db/TADOQuery.h"
+#include "platform/db/TADOTable.h"
 #include "support/TestDatabase.h"
 
+#include <QSqlQuery>
 #include <QtTest>
 
 using Params = QVariantMap;
@@ -27,9 +29,19 @@ private slots:
     void nothingBelowTakesTextForAPlaceholder_data();
     void nothingBelowTakesTextForAPlaceholder();
     void busyDatabaseSaysSoInItalian();
+    void faultsSayWhatHappenedAndWhatToDo_data();
+    void faultsSayWhatHappenedAndWhatToDo();
+    void textLongerThanItsColumnIsNeverCut();
+    void columnsChangedByAnotherProgram_data();
+    void columnsChangedByAnotherProgram();
+    void writeRefusedWhenTheDatabaseFileIsGone_data();
+    void writeRefusedWhenTheDatabaseFileIsGone();
+    void lostConnectionReadsAgainAtOnce();
+    void lostConnectionWriteIsToldAndNotStored();
 
 private:
     QStringList firstColumn(const QStringList &sql, const Params &params);
+    void endConnection(TADOConnection &con);
 
     TestDatabase *m_db = nullptr;
     TADOConnection *m_con = nullptr;
@@ -37,6 +49,10 @@ private:
 
 void TestStatements::initTestCase()
 {
+    // Many servers start their sessions in a mode that cuts a text longer
+    // than its column; the test server's own default is strict.
+    if (qEnvironmentVariable("VELMORIA_TEST_DB") == QLatin1String("mariadb"))
+        TestDatabase::addToNewDataSources("InitStmt", "SET SESSION sql_mode = ''");
     m_db = new TestDatabase;
     QVERIFY2(m_db->isValid(), qPrintable(m_db->error()));
     m_con = new TADOConnection;
@@ -66,6 +82,12 @@ void TestStatements::cleanupTestCase()
 {
     delete m_con;
     delete m_db;
+}
+
+static void openVelmoria(TADOConnection &con)
+{
+    con.setDataSourceName(QStringLiteral("Velmoria"));
+    con.open();
 }
 
 QStringList TestStatements::firstColumn(const QStringList &sql, const Params &params)
@@ -255,6 +277,320 @@ void TestStatements::busyDatabaseSaysSoInItalian()
     // Once the other desk let go, the same statement goes through.
     m_con->execute("update persone set nome = 'Questa' where idpers = 'P2'");
     QCOMPARE(m_db->sql("select nome from persone where idpers = 'P2'"), QString("Questa"));
+}
+
+void TestStatements::faultsSayWhatHappenedAndWhatToDo_data()
+{
+    QTest::addColumn<QStringList>("setUp");
+    QTest::addColumn<QString>("write");
+    QTest::addColumn<QString>("rows");       // counts the rows the write would add; empty to skip
+    QTest::addColumn<QString>("sentence");   // what the user reads first
+    QTest::addColumn<QString>("driverText"); // and after it
+    const QString readOnly = "Il database è di sola lettura: nulla è stato salvato. Rendere scrivibili il file del "
+                             "database e la sua cartella (per un server: chiedere all'amministratore di riattivare "
+                             "le scritture), poi riprovare.\n";
+    const QString full = "Il disco del database è pieno: nulla è stato salvato. Liberare spazio sul disco che "
+                         "contiene il database (o sul server), poi riprovare.\n";
+    const QString newGroup = "insert into gruppiconoscenze (gruppo) values ('nuovo')";
+    const QString groups = "select count(*) from gruppiconoscenze";
+    if (!m_db->isMariaDb()) {
+        QTest::newRow("read-only") << QStringList{"PRAGMA query_only = 1"} << newGroup << groups << readOnly
+                                   << "attempt to write a readonly database";
+        QTest::newRow("full") << QStringList{"PRAGMA max_page_count = 1"}
+                              << "insert into gruppiconoscenze (gruppo) values (hex(randomblob(100000)))" << groups
+                              << full << "database or disk is full";
+        return;
+    }
+    QTest::newRow("read-only") << QStringList{"SET SESSION TRANSACTION READ ONLY"} << newGroup << groups << readOnly
+                               << "Cannot execute statement in a READ ONLY transaction";
+    QTest::newRow("full") << QStringList{"SET SESSION max_heap_table_size = 16384",
+                                         "CREATE TEMPORARY TABLE piena (t VARCHAR(200)) ENGINE=MEMORY"}
+                          << "INSERT INTO piena SELECT REPEAT('x', 200) FROM seq_1_to_1000" << QString() << full
+                          << "The table 'piena' is full";
+    QTest::newRow("text too long")
+        << QStringList{} << "insert into persone (idpers, telefonocasa) values ('L', '0543 123456 / 333 1234567 (ufficio)')"
+        << "select count(*) from persone where idpers = 'L'"
+        << "Il testo del campo \"telefonocasa\" è troppo lungo: il campo può contenere al massimo 30 caratteri, e "
+           "nulla è stato salvato. Accorciarlo e confermare di nuovo.\n"
+        << "Data too long for column 'telefonocasa' at row 1";
+    // A text type holds bytes, not characters.
+    QTest::newRow("memo too long")
+        << QStringList{"CREATE TABLE IF NOT EXISTS appunti (testo TEXT)"}
+        << "INSERT INTO appunti (testo) VALUES (REPEAT('a', 70000))" << "select count(*) from appunti"
+        << "Il testo del campo \"testo\" è troppo lungo: il campo può contenere al massimo 65535 byte (una lettera "
+           "accentata ne occupa due), e nulla è stato salvato. Accorciarlo e confermare di nuovo.\n"
+        << "Data too long for column 'testo' at row 1";
+}
+
+// The database refuses a write: the user reads in Italian what happened and
+// what to do, with the driver's own text after it.
+void TestStatements::faultsSayWhatHappenedAndWhatToDo()
+{
+    QFETCH(QStringList, setUp);
+    QFETCH(QString, write);
+    QFETCH(QString, rows);
+    QFETCH(QString, sentence);
+    QFETCH(QString, driverText);
+    TADOConnection con;
+    openVelmoria(con);
+    for (const QString &statement : setUp)
+        con.execute(statement);
+    const QString before = rows.isEmpty() ? QString() : m_db->sql(rows);
+    QString message;
+    try {
+        con.execute(write);
+    } catch (const DatabaseError &e) {
+        message = e.message();
+    }
+    QVERIFY2(message.startsWith(sentence), qPrintable(message));
+    QVERIFY2(message.mid(sentence.size()).contains(driverText), qPrintable(message));
+    if (!rows.isEmpty())
+        QCOMPARE(m_db->sql(rows), before);
+}
+
+// On a server whose sessions start in a mode that cuts a long text, the
+// program's own session refuses it instead; SQLite keeps every text whole.
+void TestStatements::textLongerThanItsColumnIsNeverCut()
+{
+    const QString phone = QStringLiteral("0543 123456 / 333 1234567 (ufficio)");
+    ParameterValues values;
+    values.set("t", phone);
+    const QString insert = "insert into persone (idpers, telefonocasa) values ('LUNGO', :t)";
+    if (!m_db->isMariaDb()) {
+        m_con->execute(insert, values);
+        QCOMPARE(m_db->sql("select telefonocasa from persone where idpers = 'LUNGO'"), phone);
+        return;
+    }
+    {
+        // A session of the data source, not of the program, does cut it.
+        QSqlDatabase raw = QSqlDatabase::addDatabase("QODBC", "raw");
+        raw.setDatabaseName("Velmoria");
+        QVERIFY(raw.open());
+        QSqlQuery mode("SELECT @@SESSION.sql_mode", raw);
+        QVERIFY(mode.next());
+        QCOMPARE(mode.value(0).toString(), QString());
+    }
+    QSqlDatabase::removeDatabase("raw");
+    QVERIFY(m_con->scalar("SELECT @@SESSION.sql_mode").toString().contains("STRICT_ALL_TABLES"));
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, m_con->execute(insert, values));
+    QCOMPARE(m_db->sql("select count(*) from persone where idpers = 'LUNGO'"), QString("0"));
+}
+
+void TestStatements::columnsChangedByAnotherProgram_data()
+{
+    QTest::addColumn<bool>("wholeTable");
+    QTest::newRow("query") << false;
+    QTest::newRow("table") << true;
+}
+
+// Another program adds and drops columns of a table while a dataset on it
+// stays prepared: each next open has the columns the table has then, every
+// value under its own name.
+void TestStatements::columnsChangedByAnotherProgram()
+{
+    QFETCH(bool, wholeTable);
+    m_db->sql("create table registro (id varchar(10) not null primary key, prima varchar(20), seconda varchar(20))");
+    const auto dropTable = qScopeGuard([this] { m_db->sql("drop table registro"); });
+    m_db->sql("insert into registro values ('R1', 'uno', 'due')");
+    std::unique_ptr<TDataSet> ds;
+    if (wholeTable) {
+        auto *table = new TADOTable;
+        table->setTableName("registro");
+        ds.reset(table);
+    } else {
+        auto *query = new TADOQuery;
+        query->setSql({"select * from registro where id = 'R1'"});
+        ds.reset(query);
+    }
+    ds->setConnection(m_con);
+    auto reopened = [&ds] {
+        ds->close();
+        ds->open();
+        QStringList row;
+        for (int i = 0; i < ds->fieldCount(); ++i)
+            row << ds->fieldName(i) + "=" + ds->field(i).asString();
+        return row.join(' ');
+    };
+    QCOMPARE(reopened(), QString("id=R1 prima=uno seconda=due"));
+    m_db->sql("alter table registro add column terza varchar(20)");
+    m_db->sql("update registro set terza = 'tre'");
+    QCOMPARE(reopened(), QString("id=R1 prima=uno seconda=due terza=tre"));
+    m_db->sql("alter table registro drop column prima");
+    QCOMPARE(reopened(), QString("id=R1 seconda=due terza=tre"));
+    // As many columns as before, but not the same ones.
+    m_db->sql("alter table registro add column quarta varchar(20)");
+    m_db->sql("alter table registro drop column seconda");
+    m_db->sql("update registro set quarta = 'quattro'");
+    QCOMPARE(reopened(), QString("id=R1 terza=tre quarta=quattro"));
+}
+
+void TestStatements::writeRefusedWhenTheDatabaseFileIsGone_data()
+{
+    QTest::addColumn<bool>("replaced");
+    QTest::addColumn<bool>("inTransaction");
+    QTest::newRow("removed") << false << false;
+    QTest::newRow("replaced by another file") << true << false;
+    QTest::newRow("removed while a transaction is open") << false << true;
+}
+
+static QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// SQLite writes on into a database file that was removed or replaced, and
+// everything written is lost when the program ends: refused instead, and
+// once the file is back in place writes go through again.
+void TestStatements::writeRefusedWhenTheDatabaseFileIsGone()
+{
+    if (m_db->isMariaDb())
+        QSKIP("a server's database is no file of the program's");
+    QFETCH(bool, replaced);
+    QFETCH(bool, inTransaction);
+    TADOConnection con;
+    openVelmoria(con);
+    con.execute("insert into gruppiconoscenze (gruppo) values ('prima')");
+    if (inTransaction) {
+        con.beginTrans();
+        con.execute("insert into gruppiconoscenze (gruppo) values ('dentro')");
+    }
+    const QString file = m_db->databaseFile();
+    const QString kept = file + ".kept";
+    QVERIFY(QFile::rename(file, kept));
+    // Copied by another process: closing a file of the database here would
+    // drop the locks this process holds on it.
+    if (replaced)
+        QCOMPARE(QProcess::execute("cp", {kept, file}), 0);
+    const QByteArray replacement = replaced ? fileBytes(file) : QByteArray();
+
+    QString message;
+    try {
+        if (inTransaction)
+            con.commitTrans();
+        else
+            con.execute("insert into gruppiconoscenze (gruppo) values ('dopo')");
+    } catch (const DatabaseError &e) {
+        message = e.message();
+    }
+    QVERIFY2(message.startsWith("Il file del database " + file + " non c'è più: è stato eliminato o sostituito "
+                                "mentre il programma era aperto, e nulla è stato salvato."),
+             qPrintable(message));
+    if (inTransaction)
+        con.rollbackTrans();
+    if (replaced) {
+        QCOMPARE(fileBytes(file), replacement);
+        QVERIFY(QFile::remove(file));
+    } else {
+        // The next start says that the file is missing.
+        TADOConnection next;
+        next.setDataSourceName(QStringLiteral("Velmoria"));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, next.open());
+    }
+
+    QVERIFY(QFile::rename(kept, file));
+    con.execute("insert into gruppiconoscenze (gruppo) values ('di nuovo')");
+    QCOMPARE(m_db->sql("select group_concat(gruppo, ',') from (select gruppo from gruppiconoscenze "
+                       "where gruppo in ('prima', 'dentro', 'dopo', 'di nuovo') order by gruppo)"),
+             QString("di nuovo,prima"));
+    con.execute("delete from gruppiconoscenze where gruppo in ('prima', 'di nuovo')");
+}
+
+// Ends the program's session from a second client, as a server does with a
+// session left idle past its wait_timeout.
+void TestStatements::endConnection(TADOConnection &con)
+{
+    m_db->sql("KILL " + con.scalar("SELECT CONNECTION_ID()").toString());
+}
+
+// A read finds the connection lost: it is opened again, and the read (by a
+// statement prepared on the old connection) gives its rows at once.
+void TestStatements::lostConnectionReadsAgainAtOnce()
+{
+    if (!m_db->isMariaDb())
+        QSKIP("only a connection to a server can be lost");
+    TADOConnection con;
+    openVelmoria(con);
+    TADOQuery query;
+    query.setConnection(&con);
+    query.setSql({"select cognome from persone where idpers = :p"});
+    query.setParameter("p", "P3");
+    query.open();
+    const QString first = con.scalar("SELECT CONNECTION_ID()").toString();
+    endConnection(con);
+    query.close();
+    query.open();
+    QCOMPARE(query.fieldByName("cognome").asString(), QString("Verdi"));
+    QVERIFY(con.scalar("SELECT CONNECTION_ID()").toString() != first);
+    // The new session refuses long texts as the first one did.
+    QVERIFY(con.scalar("SELECT @@SESSION.sql_mode").toString().contains("STRICT_ALL_TABLES"));
+}
+
+// A write finds the connection lost: the user is told, nothing is stored,
+// and the same write done again stores it once.
+void TestStatements::lostConnectionWriteIsToldAndNotStored()
+{
+    if (!m_db->isMariaDb())
+        QSKIP("only a connection to a server can be lost");
+    TADOConnection con;
+    openVelmoria(con);
+    auto lostMessage = [](const std::function<void()> &work) {
+        try {
+            work();
+        } catch (const ConnectionLostError &e) {
+            return e.message();
+        }
+        return QString();
+    };
+    auto stored = [this](const char *gruppo) {
+        return m_db->sql(QString("select count(*) from gruppiconoscenze where gruppo = '%1'").arg(gruppo)).toInt();
+    };
+    const QString told = "La connessione al database si era interrotta (il server chiude le sessioni rimaste inattive "
+                         "a lungo, o è stato riavviato): nulla è stato salvato. La connessione è stata riaperta: "
+                         "ripetere l'operazione (per esempio premere di nuovo OK).\n";
+    auto insert = [&con](const char *gruppo) {
+        con.execute(QString("insert into gruppiconoscenze (gruppo) values ('%1')").arg(gruppo));
+    };
+
+    endConnection(con);
+    QString message = lostMessage([&] { insert("uno"); });
+    QVERIFY2(message.startsWith(told) && message.contains("Server has gone away"), qPrintable(message));
+    QCOMPARE(stored("uno"), 0);
+    insert("uno");
+    QCOMPARE(stored("uno"), 1);
+
+    // Within a transaction: what it did before goes with the connection.
+    con.beginTrans();
+    insert("due");
+    endConnection(con);
+    QVERIFY(lostMessage([&] { insert("tre"); }).startsWith(told));
+    QVERIFY(lostMessage([&] { insert("quattro"); }).contains("nulla è stato salvato"));
+    con.rollbackTrans();
+    QVERIFY(!con.inTransaction());
+    endConnection(con);
+    con.beginTrans(); // nothing done yet: it starts on a new connection
+    insert("due");
+    endConnection(con);
+    QVERIFY(lostMessage([&] { con.commitTrans(); }).startsWith(told));
+    QVERIFY(!con.inTransaction());
+    QCOMPARE(stored("due") + stored("tre") + stored("quattro"), 0);
+
+    // A dataset's row: still pending after the refusal, stored by the next post.
+    TADOTable table;
+    table.setConnection(&con);
+    table.setTableName("gruppiconoscenze");
+    table.open();
+    table.append();
+    table.fieldByName("gruppo").setValue("cinque");
+    table.post();
+    table.append();
+    table.fieldByName("gruppo").setValue("sei");
+    endConnection(con);
+    QVERIFY(lostMessage([&] { table.post(); }).startsWith(told));
+    QCOMPARE(table.state(), DataSetState::Insert);
+    QCOMPARE(stored("sei"), 0);
+    table.post();
+    QCOMPARE(stored("cinque") + stored("sei"), 2);
 }
 
 QTEST_GUILESS_MAIN(TestStatements)

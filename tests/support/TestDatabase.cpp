@@ -1,11 +1,18 @@
 #include "TestDatabase.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 
 namespace {
+
+QList<QPair<QString, QString>> &extraSettings()
+{
+    static QList<QPair<QString, QString>> settings;
+    return settings;
+}
 
 QString run(const QString &program, const QStringList &arguments, const QProcessEnvironment &env,
             int *exitCode = nullptr, const QByteArray &input = QByteArray())
@@ -53,6 +60,30 @@ TestDatabase::TestDatabase()
     m_valid = runSetup(&output) == 0;
     if (!m_valid)
         m_error = output;
+    else
+        addExtraSettings();
+}
+
+void TestDatabase::addToNewDataSources(const QString &key, const QString &value)
+{
+    extraSettings().append({key, value});
+}
+
+void TestDatabase::addExtraSettings()
+{
+    if (extraSettings().isEmpty())
+        return;
+    QFile file(odbcIni());
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    QString ini = QString::fromUtf8(file.readAll());
+    file.close();
+    QString lines;
+    for (const auto &setting : std::as_const(extraSettings()))
+        lines += setting.first + QStringLiteral(" = ") + setting.second + QLatin1Char('\n');
+    ini.replace(QStringLiteral("[Velmoria]\n"), QStringLiteral("[Velmoria]\n") + lines);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(ini.toUtf8());
 }
 
 TestDatabase::~TestDatabase()

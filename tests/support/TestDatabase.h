@@ -28,6 +28,12 @@ public:
     QString databaseFile() const;
     QString odbcIni() const;
 
+    // A setting that every data source made from now on in this program gets
+    // besides the set-up script's own (a statement that starts each MariaDB
+    // session, say). A driver reads its data source once per program, when
+    // the program first connects: this serves only before that.
+    static void addToNewDataSources(const QString &key, const QString &value);
+
     // Runs the set-up script again with the same environment; gives its exit code.
     int runSetup(QString *output = nullptr) const;
 
@@ -54,6 +60,7 @@ public:
     bool hasIndexLeadingWith(const QString &table, const QString &column) const;
 
 private:
+    void addExtraSettings();
 
     QTemporaryDir m_dir;
     bool m_valid = false;

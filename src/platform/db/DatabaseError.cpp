@@ -1,5 +1,6 @@
 #include "DatabaseError.h"
 
+#include <QRegularExpression>
 #include <QSqlError>
 
 namespace {
@@ -18,10 +19,14 @@ DriverErrorKind classifySqliteCode(const QString &nativeCode, const QString &tex
     // SQLITE_BUSY, SQLITE_LOCKED
     if (nativeCode == QLatin1String("5") || nativeCode == QLatin1String("6"))
         return DriverErrorKind::Busy;
+    if (nativeCode == QLatin1String("8")) // SQLITE_READONLY
+        return DriverErrorKind::ReadOnly;
+    if (nativeCode == QLatin1String("13")) // SQLITE_FULL
+        return DriverErrorKind::Full;
     return DriverErrorKind::Other;
 }
 
-DriverErrorKind classifyMariaDbCode(const QString &nativeCode)
+DriverErrorKind classifyMariaDbCode(const QString &nativeCode, const QString &text)
 {
     // ER_DUP_ENTRY, ER_DUP_ENTRY_WITH_KEY_NAME, ER_DUP_KEY
     if (nativeCode == QLatin1String("1062") || nativeCode == QLatin1String("1586")
@@ -30,7 +35,41 @@ DriverErrorKind classifyMariaDbCode(const QString &nativeCode)
     // ER_LOCK_WAIT_TIMEOUT, ER_LOCK_DEADLOCK
     if (nativeCode == QLatin1String("1205") || nativeCode == QLatin1String("1213"))
         return DriverErrorKind::Busy;
+    // ER_READ_ONLY_TRANSACTION, ER_READ_ONLY_MODE; ER_OPTION_PREVENTS_STATEMENT
+    // names the option that prevents it, of which --read-only is one.
+    if (nativeCode == QLatin1String("1792") || nativeCode == QLatin1String("1836")
+        || (nativeCode == QLatin1String("1290") && text.contains(QLatin1String("read-only"))))
+        return DriverErrorKind::ReadOnly;
+    // ER_RECORD_FILE_FULL, ER_DISK_FULL
+    if (nativeCode == QLatin1String("1114") || nativeCode == QLatin1String("1021"))
+        return DriverErrorKind::Full;
+    if (nativeCode == QLatin1String("1406")) // ER_DATA_TOO_LONG
+        return DriverErrorKind::TooLong;
+    // CR_SERVER_GONE_ERROR, CR_SERVER_LOST, CR_SERVER_LOST_EXTENDED,
+    // ER_CONNECTION_KILLED
+    if (nativeCode == QLatin1String("2006") || nativeCode == QLatin1String("2013")
+        || nativeCode == QLatin1String("2055") || nativeCode == QLatin1String("1927"))
+        return DriverErrorKind::ConnectionLost;
     return DriverErrorKind::Other;
+}
+
+// The driver's text after a sentence that tells the user what happened and
+// what to do.
+QString explained(const QString &sentence, const QString &driverText)
+{
+    return sentence + QLatin1Char('\n') + driverText;
+}
+
+QString tooLongSentence(const QString &column, const QString &limit)
+{
+    const QString subject = column.isEmpty() ? QStringLiteral("Un testo")
+                                             : QStringLiteral("Il testo del campo \"%1\"").arg(column);
+    if (limit.isEmpty())
+        return subject + QStringLiteral(" è troppo lungo per il database: nulla è stato salvato. "
+                                        "Accorciarlo e confermare di nuovo.");
+    return subject + QStringLiteral(" è troppo lungo: il campo può contenere al massimo %1, e nulla è stato "
+                                    "salvato. Accorciarlo e confermare di nuovo.")
+                         .arg(limit);
 }
 
 } // namespace
@@ -42,7 +81,7 @@ DriverErrorKind classifyDriverError(const QString &sqlState, const QString &nati
     if (database == SqlDialect::Kind::SQLite)
         byCode = classifySqliteCode(nativeCode, text);
     else if (database == SqlDialect::Kind::MariaDB)
-        byCode = classifyMariaDbCode(nativeCode);
+        byCode = classifyMariaDbCode(nativeCode, text);
 
     // Class 23 is an integrity constraint violation; a duplicate key is the
     // one the windows tell apart, by the driver's own code.
@@ -52,7 +91,21 @@ DriverErrorKind classifyDriverError(const QString &sqlState, const QString &nati
     if (sqlState == QLatin1String("HYT00") || sqlState == QLatin1String("HYT01")
         || sqlState.startsWith(QLatin1String("40")))
         return DriverErrorKind::Busy;
+    // Communication link failure, connection not open, transaction
+    // resolution unknown; not the failures to connect at all.
+    if (sqlState == QLatin1String("08S01") || sqlState == QLatin1String("08003") || sqlState == QLatin1String("08007"))
+        return DriverErrorKind::ConnectionLost;
+    if (sqlState == QLatin1String("22001")) // string data, right truncation
+        return DriverErrorKind::TooLong;
+    if (sqlState == QLatin1String("25006")) // read-only transaction
+        return DriverErrorKind::ReadOnly;
     return byCode;
+}
+
+QString columnOfTooLongText(const QString &driverText)
+{
+    static const QRegularExpression column(QStringLiteral("column '([^']+)'"));
+    return column.match(driverText).captured(1);
 }
 
 DatabaseError::DatabaseError(const QString &message, const QString &nativeCode, const QString &sqlState)
@@ -60,7 +113,8 @@ DatabaseError::DatabaseError(const QString &message, const QString &nativeCode, 
 {
 }
 
-void DatabaseError::raise(const QSqlError &error, const QString &sqlState, SqlDialect::Kind database)
+void DatabaseError::raise(const QSqlError &error, const QString &sqlState, SqlDialect::Kind database,
+                          const ColumnLimit &limitOf)
 {
     QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
     if (text.isEmpty())
@@ -71,10 +125,31 @@ void DatabaseError::raise(const QSqlError &error, const QString &sqlState, SqlDi
     case DriverErrorKind::Duplicate:
         throw DuplicateKeyError(text, code, sqlState);
     case DriverErrorKind::Busy:
-        throw LockedError(QStringLiteral("Il database è occupato da un altro utente o programma: "
-                                         "riprovare fra qualche istante.\n")
-                              + text,
+        throw LockedError(explained(QStringLiteral("Il database è occupato da un altro utente o programma: "
+                                                   "riprovare fra qualche istante."),
+                                    text),
                           code, sqlState);
+    case DriverErrorKind::ReadOnly:
+        throw DatabaseError(explained(QStringLiteral("Il database è di sola lettura: nulla è stato salvato. "
+                                                     "Rendere scrivibili il file del database e la sua cartella "
+                                                     "(per un server: chiedere all'amministratore di riattivare "
+                                                     "le scritture), poi riprovare."),
+                                      text),
+                            code, sqlState);
+    case DriverErrorKind::Full:
+        throw DatabaseError(explained(QStringLiteral("Il disco del database è pieno: nulla è stato salvato. "
+                                                     "Liberare spazio sul disco che contiene il database "
+                                                     "(o sul server), poi riprovare."),
+                                      text),
+                            code, sqlState);
+    case DriverErrorKind::TooLong: {
+        const QString column = columnOfTooLongText(text);
+        const QString limit = column.isEmpty() || !limitOf ? QString() : limitOf(column);
+        throw DatabaseError(explained(tooLongSentence(column, limit), text), code, sqlState);
+    }
+    case DriverErrorKind::ConnectionLost:
+        throw ConnectionLostError(explained(QStringLiteral("La connessione al database si è interrotta."), text),
+                                  text, code, sqlState);
     case DriverErrorKind::Other:
         break;
     }

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <exception>
+#include <functional>
 
 class QSqlError;
 
@@ -23,11 +24,16 @@ public:
     const QString &sqlState() const { return m_sqlState; }
     const char *what() const noexcept override { return m_utf8.constData(); }
 
+    // What a column holds at most ("30 caratteri"), empty when unknown.
+    using ColumnLimit = std::function<QString(const QString &column)>;
+
     // Raises the error that matches what the driver reported; `sqlState`
     // is the driver's SQLSTATE of that failure, when known, and `database`
-    // the kind of database whose native codes the error carries.
+    // the kind of database whose native codes the error carries. A text too
+    // long for its column is told with what `limitOf` gives for the column.
     [[noreturn]] static void raise(const QSqlError &error, const QString &sqlState = QString(),
-                                   SqlDialect::Kind database = SqlDialect::Kind::Other);
+                                   SqlDialect::Kind database = SqlDialect::Kind::Other,
+                                   const ColumnLimit &limitOf = {});
 
 private:
     QString m_message;
@@ -38,9 +44,12 @@ private:
 
 // How a failure reported by a driver is to be understood, whatever the
 // database behind it.
-enum class DriverErrorKind { Duplicate, Busy, Other };
+enum class DriverErrorKind { Duplicate, Busy, ReadOnly, Full, TooLong, ConnectionLost, Other };
 DriverErrorKind classifyDriverError(const QString &sqlState, const QString &nativeCode, const QString &text,
                                     SqlDialect::Kind database);
+
+// The column that a refusal of a too long text names, empty when none.
+QString columnOfTooLongText(const QString &driverText);
 
 // A row the database refused because its key or pair exists already.
 class DuplicateKeyError : public DatabaseError
@@ -55,6 +64,24 @@ class LockedError : public DatabaseError
 {
 public:
     using DatabaseError::DatabaseError;
+};
+
+// The connection to the database server was lost (the server ended an idle
+// session, or restarted). The connection opens itself again; what was not
+// stored is told to the user.
+class ConnectionLostError : public DatabaseError
+{
+public:
+    ConnectionLostError(const QString &message, const QString &driverText, const QString &nativeCode = QString(),
+                        const QString &sqlState = QString())
+        : DatabaseError(message, nativeCode, sqlState), m_driverText(driverText)
+    {
+    }
+    // What the driver said of the loss.
+    const QString &driverText() const { return m_driverText; }
+
+private:
+    QString m_driverText;
 };
 
 // An update or delete of a dataset row that no longer exists in its table,

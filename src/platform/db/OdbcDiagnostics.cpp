@@ -74,6 +74,16 @@ QString dbmsName(const QSqlDatabase &db)
     return QString::fromUtf8(reinterpret_cast<const char *>(name));
 }
 
+bool connectionDead(const QSqlDatabase &db)
+{
+    SQLHANDLE dbc = connectionHandle(db.driver());
+    if (!dbc)
+        return false;
+    SQLUINTEGER dead = SQL_CD_FALSE;
+    const SQLRETURN r = SQLGetConnectAttr(dbc, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr);
+    return (r == SQL_SUCCESS || r == SQL_SUCCESS_WITH_INFO) && dead == SQL_CD_TRUE;
+}
+
 // The value of `key` in section `dsn` of one ini file; null when absent.
 QString iniValue(const QString &path, const QString &dsn, const QString &key)
 {

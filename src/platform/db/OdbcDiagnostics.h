@@ -23,6 +23,9 @@ QString sqlState(const QSqlDatabase &db);
 // The product name the driver reports for the open connection ("SQLite",
 // "MariaDB", ...), empty when the driver does not say.
 QString dbmsName(const QSqlDatabase &db);
+// Whether the driver finds the connection to its server lost (asking may
+// cost a round trip to the server).
+bool connectionDead(const QSqlDatabase &db);
 // A setting of a data source as odbc.ini gives it, empty when unset.
 QString dataSourceSetting(const QString &dsn, const QString &key);
 

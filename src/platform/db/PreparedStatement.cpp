@@ -25,11 +25,6 @@ bool changesSchema(const QString &sql)
     return false;
 }
 
-[[noreturn]] void raiseFailure(const QSqlQuery &query, const SqlDialect &dialect)
-{
-    DatabaseError::raise(query.lastError(), Odbc::sqlState(query), dialect.kind());
-}
-
 // The value bound to each "?" of a parsed statement, in order.
 QVariantList markerValues(const ParsedSql &parsed, const ParameterValues &values)
 {
@@ -78,23 +73,35 @@ void PreparedStatement::release()
 void PreparedStatement::prepare(const QString &text)
 {
     release();
+    const QString catalogueCheck = m_connection->dialect().catalogueCheckQuery();
+    if (m_parsed.selectsAllColumns && !catalogueCheck.isEmpty())
+        m_connection->scalar(catalogueCheck);
     auto query = std::make_unique<QSqlQuery>(m_connection->database());
     query->setForwardOnly(true);
     if (!query->prepare(text))
-        raiseFailure(*query, m_connection->dialect());
+        m_connection->raiseFailure(query->lastError(), Odbc::sqlState(*query));
     m_preparedText = text;
     m_query = std::move(query);
     m_schemaChanges = m_connection->schemaChanges();
     m_connection->attachStatement(this);
 }
 
+bool PreparedStatement::isPreparedFor(const QString &text) const
+{
+    return m_query && text == m_preparedText && !m_parsed.selectsAllColumns
+        && m_schemaChanges == m_connection->schemaChanges();
+}
+
 // Binds every "?" to the value of its name and runs the statement, preparing
-// it first when it is not prepared for this text yet. A statement that failed
-// is prepared afresh next time, so a dropped connection leaves nothing stale.
-QSqlQuery &PreparedStatement::run(const QString &sql, const ParameterValues &values)
+// it first when it is not prepared for this text yet. A statement that finds
+// the connection lost has it opened again, and runs again when it only reads.
+QSqlQuery &PreparedStatement::run(const QString &sql, const ParameterValues &values, TADOConnection::Work work)
 {
     if (!m_connection)
         throw DatabaseError(QStringLiteral("Connessione al database non aperta"));
+    if (work == TADOConnection::Work::Write)
+        m_connection->requireOwnDatabaseFile();
+    m_connection->resumeAfterLoss();
     const SqlDialect &dialect = m_connection->dialect();
     if (sql != m_sql || dialect.identifierQuote() != m_parsedQuote) {
         m_parsed = parseParameters(sql, dialect.identifierQuote());
@@ -109,9 +116,22 @@ QSqlQuery &PreparedStatement::run(const QString &sql, const ParameterValues &val
     // On some databases a text value's marker differs from another value's,
     // so the text to prepare follows the kinds of the values bound.
     const QString text = withTextMarkers(m_parsed, bound, dialect);
+    try {
+        return runOnce(text, bound);
+    } catch (const ConnectionLostError &lost) {
+        release();
+        m_connection->recoverFromLoss(lost, work);
+        return runOnce(text, bound);
+    }
+}
+
+// A statement that failed is prepared afresh next time, so a failure leaves
+// nothing stale.
+QSqlQuery &PreparedStatement::runOnce(const QString &text, const QVariantList &bound)
+{
     // A prepared query implies an open connection: closing it releases
     // every statement.
-    if (!m_query || text != m_preparedText || m_schemaChanges != m_connection->schemaChanges()) {
+    if (!isPreparedFor(text)) {
         m_connection->requireOpen();
         prepare(text);
     }
@@ -121,14 +141,16 @@ QSqlQuery &PreparedStatement::run(const QString &sql, const ParameterValues &val
         const QSqlError error = m_query->lastError();
         const QString state = Odbc::sqlState(*m_query);
         release();
-        DatabaseError::raise(error, state, m_connection->dialect().kind());
+        m_connection->raiseFailure(error, state, [this](const QString &column) {
+            return m_connection->columnLimit(writtenTable(m_sql), column);
+        });
     }
     return *m_query;
 }
 
 int PreparedStatement::execute(const QString &sql, const ParameterValues &values)
 {
-    QSqlQuery &query = run(sql, values);
+    QSqlQuery &query = run(sql, values, TADOConnection::Work::Write);
     const int touched = query.numRowsAffected();
     query.finish();
     if (changesSchema(sql))
@@ -139,7 +161,7 @@ int PreparedStatement::execute(const QString &sql, const ParameterValues &values
 void PreparedStatement::select(const QString &sql, const ParameterValues &values, const ColumnsHandler &onColumns,
                                const RowHandler &onRow)
 {
-    QSqlQuery &query = run(sql, values);
+    QSqlQuery &query = run(sql, values, m_sessionBound ? TADOConnection::Work::SessionRead : TADOConnection::Work::Read);
     if (!query.isSelect()) {
         query.finish();
         throw DatabaseError(QStringLiteral("L'istruzione non restituisce righe"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SqlText.h"
+#include "TADOConnection.h"
 
 #include <QList>
 #include <QMetaType>
@@ -13,13 +14,14 @@
 #include <map>
 #include <memory>
 
-class ParameterValues;
 class QSqlQuery;
-class TADOConnection;
 
 // One statement prepared on the connection and run again with new values
 // for as long as its text stays the same. The connection drops the prepared
-// query when it closes; the next run prepares it again.
+// query when it closes, or when it opens again after it was lost; the next
+// run prepares it again. A statement whose result takes every column of a
+// table is prepared at every run: another program may have added or dropped
+// a column meanwhile, and the driver keeps the columns it found at prepare.
 class PreparedStatement
 {
 public:
@@ -46,8 +48,14 @@ public:
     // Frees the prepared query while the connection is still open.
     void release();
 
+    // The statement reads what ran before it on the same connection (the id
+    // of the row just inserted): it is never run again on a new connection.
+    void setSessionBound() { m_sessionBound = true; }
+
 private:
-    QSqlQuery &run(const QString &sql, const ParameterValues &values);
+    QSqlQuery &run(const QString &sql, const ParameterValues &values, TADOConnection::Work work);
+    QSqlQuery &runOnce(const QString &text, const QVariantList &bound);
+    bool isPreparedFor(const QString &text) const;
     void prepare(const QString &text);
     void readDirectly(QSqlQuery &query, const QList<QMetaType> &types, const RowHandler &onRow);
     void readThroughQt(QSqlQuery &query, int count, const RowHandler &onRow);
@@ -59,6 +67,7 @@ private:
     QChar m_parsedQuote;
     QString m_preparedText;     // the text m_query was prepared with
     int m_schemaChanges = 0;    // the connection's count when prepared
+    bool m_sessionBound = false;
 };
 
 // The statements of one dataset, by their text: reading its rows, and the

@@ -85,3 +85,30 @@ QString SqlDialect::primaryKeyQuery() const
                           "WHERE table_schema = DATABASE() AND table_name = :tabella "
                           "AND constraint_name = 'PRIMARY' ORDER BY ordinal_position");
 }
+
+QString SqlDialect::catalogueCheckQuery() const
+{
+    // SQLite prepares on the schema it read last, and finds out that another
+    // connection changed it only when a statement that reads a table runs.
+    if (m_kind == Kind::SQLite)
+        return QStringLiteral("SELECT 1 FROM sqlite_master LIMIT 1");
+    return QString();
+}
+
+QStringList SqlDialect::sessionStatements() const
+{
+    if (m_kind != Kind::MariaDB)
+        return {};
+    // A server whose default mode is not strict cuts a text longer than its
+    // column and stores the rest without a word: refused instead, whatever
+    // the server's own setting.
+    return {QStringLiteral("SET SESSION sql_mode = TRIM(BOTH ',' FROM CONCAT(@@SESSION.sql_mode, ',STRICT_ALL_TABLES'))")};
+}
+
+QString SqlDialect::columnSizeQuery() const
+{
+    if (m_kind != Kind::MariaDB)
+        return QString();
+    return QStringLiteral("SELECT data_type, character_maximum_length FROM information_schema.columns "
+                          "WHERE table_schema = DATABASE() AND table_name = :tabella AND column_name = :colonna");
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QSqlDatabase;
 
@@ -38,6 +39,16 @@ public:
     QString dayOf(const QString &quotedColumn) const;
     // An INSERT of a row with every column at its default.
     QString insertDefaultsStatement(const QString &quotedTable) const;
+    // A query that makes the database read its catalogue again when another
+    // program changed it, before a statement is prepared on it; empty where
+    // preparing reads the current catalogue itself.
+    QString catalogueCheckQuery() const;
+    // Statements run on every new connection, before anything else.
+    QStringList sessionStatements() const;
+    // A query of the type and the declared size of the column named by
+    // ":colonna" in the table named by ":tabella"; empty for a database
+    // that does not hold texts to their declared size.
+    QString columnSizeQuery() const;
 
 private:
     Kind m_kind = Kind::SQLite;

@@ -1,5 +1,7 @@
 #include "SqlText.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 bool isNameStart(QChar c) { return c.isLetter() || c == QLatin1Char('_'); }
@@ -33,6 +35,30 @@ QString literalValue(const QString &quoted)
 bool holdsMarkerLikeText(const QString &text)
 {
     return text.contains(QLatin1Char(':')) || text.contains(QLatin1Char('?'));
+}
+
+// Whether a "*" that follows `before` (the statement so far) stands for every
+// column: after SELECT, DISTINCT or ALL, after a comma of the column list, or
+// after a table's name and a dot; not in count(*) nor as a product.
+bool isColumnWildcard(const QString &before)
+{
+    qsizetype end = before.size();
+    while (end > 0 && before[end - 1].isSpace())
+        --end;
+    if (end == 0)
+        return false;
+    const QChar last = before[end - 1];
+    if (last == QLatin1Char('.') || last == QLatin1Char(','))
+        return true;
+    qsizetype start = end;
+    while (start > 0 && isNameChar(before[start - 1]))
+        --start;
+    const QStringView word = QStringView(before).mid(start, end - start);
+    for (const char *keyword : {"SELECT", "DISTINCT", "ALL"}) {
+        if (word.compare(QLatin1String(keyword), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
 }
 
 class Parser
@@ -72,8 +98,11 @@ private:
         else if (c == QLatin1Char(':') && m_i + 1 < m_sql.size() && isNameStart(m_sql[m_i + 1])
                  && (m_i == 0 || m_sql[m_i - 1] != QLatin1Char(':')))
             parameter();
-        else
+        else {
+            if (c == QLatin1Char('*') && isColumnWildcard(m_out.text))
+                m_out.selectsAllColumns = true;
             copyUpTo(m_i + 1);
+        }
     }
 
     void copyUpTo(qsizetype end)
@@ -151,4 +180,17 @@ private:
 ParsedSql parseParameters(const QString &sql, QChar identifierQuote)
 {
     return Parser(sql, identifierQuote).run();
+}
+
+QString writtenTable(const QString &sql)
+{
+    static const QRegularExpression target(
+        QStringLiteral(R"re(^\s*(?:INSERT\s+INTO|UPDATE)\s+(?:"([^"]+)"|`([^`]+)`|\[([^\]]+)\]|([\w.]+)))re"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = target.match(sql);
+    for (int i = 1; i <= 4; ++i) {
+        if (match.hasCaptured(i))
+            return match.captured(i);
+    }
+    return QString();
 }

@@ -21,6 +21,13 @@ struct ParsedSql
     QStringList names;          // distinct names, in order of first appearance
     QHash<int, QString> literals; // "?" markers that stand for a literal, by position
     QList<qsizetype> markerOffsets; // where each "?" stands in `text`
+    // The result takes every column of a table ("*", "t.*"): which columns
+    // those are depends on the table at the time the statement runs.
+    bool selectsAllColumns = false;
 };
 
 ParsedSql parseParameters(const QString &sql, QChar identifierQuote = QLatin1Char('"'));
+
+// The table that an INSERT or UPDATE writes, without its quotes; empty for
+// any other statement.
+QString writtenTable(const QString &sql);

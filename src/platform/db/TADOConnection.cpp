@@ -9,25 +9,54 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlIndex>
+#include <QSqlQuery>
 
 namespace {
 
 QAtomicInt connectionCounter;
 
-[[noreturn]] void raiseFailure(const QSqlDatabase &db, const SqlDialect &dialect)
+// The file of an embedded database that a data source names; empty for a
+// data source on a server.
+QString embeddedDatabasePath(const QString &dsn)
 {
-    DatabaseError::raise(db.lastError(), Odbc::sqlState(db), dialect.kind());
+    const QString driver = Odbc::dataSourceSetting(dsn, QStringLiteral("Driver"));
+    if (!driver.contains(QLatin1String("sqlite"), Qt::CaseInsensitive))
+        return {};
+    return Odbc::dataSourceSetting(dsn, QStringLiteral("Database"));
 }
 
 // A data source on an embedded database whose file is not there: the
 // driver only says that it could not connect.
 QString missingDatabaseFile(const QString &dsn)
 {
-    const QString file = Odbc::dataSourceSetting(dsn, QStringLiteral("Database"));
-    const QString driver = Odbc::dataSourceSetting(dsn, QStringLiteral("Driver"));
-    if (file.isEmpty() || !driver.contains(QLatin1String("sqlite"), Qt::CaseInsensitive))
-        return {};
-    return QFileInfo::exists(file) ? QString() : file;
+    const QString file = embeddedDatabasePath(dsn);
+    return file.isEmpty() || QFileInfo::exists(file) ? QString() : file;
+}
+
+// Lost in flight: the statement reached the server, which may have done it
+// before the connection broke (CR_SERVER_LOST, CR_SERVER_LOST_EXTENDED).
+bool lostWhileRunning(const ConnectionLostError &lost)
+{
+    return lost.nativeCode() == QLatin1String("2013") || lost.nativeCode() == QLatin1String("2055");
+}
+
+QString lostWorkMessage(const ConnectionLostError &lost, bool maybeStored)
+{
+    const QString sentence = maybeStored
+        ? QStringLiteral("La connessione al database si è interrotta mentre il database eseguiva l'operazione: "
+                         "non si può sapere se è stata salvata. La connessione è stata riaperta: controllare i "
+                         "dati prima di ripetere l'operazione.")
+        : QStringLiteral("La connessione al database si era interrotta (il server chiude le sessioni rimaste "
+                         "inattive a lungo, o è stato riavviato): nulla è stato salvato. La connessione è stata "
+                         "riaperta: ripetere l'operazione (per esempio premere di nuovo OK).");
+    return lost.driverText().isEmpty() ? sentence : sentence + QLatin1Char('\n') + lost.driverText();
+}
+
+ConnectionLostError lostTransaction()
+{
+    return ConnectionLostError(QStringLiteral("La connessione al database si è interrotta durante l'operazione: "
+                                              "nulla è stato salvato. Ripetere l'operazione."),
+                               QString());
 }
 
 } // namespace
@@ -75,6 +104,13 @@ void TADOConnection::open()
 {
     if (connected())
         return;
+    openDatabase();
+}
+
+// Adds the connection to Qt's list and opens it; when that fails, nothing
+// of it is left in the list.
+void TADOConnection::openDatabase()
+{
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_connectionName);
         db.setDatabaseName(m_dsn);
@@ -90,28 +126,70 @@ void TADOConnection::open()
             DatabaseError::raise(error);
         }
         m_dialect = SqlDialect::forConnection(db);
+        setUpSession(db);
     }
+    m_lost = false;
+    m_databaseFile = DatabaseFile::at(embeddedDatabasePath(m_dsn));
+}
+
+void TADOConnection::setUpSession(QSqlDatabase &db)
+{
+    const QStringList statements = m_dialect.sessionStatements();
+    if (statements.isEmpty())
+        return;
+    QSqlError error;
+    QString state;
+    {
+        QSqlQuery query(db);
+        for (const QString &statement : statements) {
+            if (!query.exec(statement)) {
+                error = query.lastError();
+                state = Odbc::sqlState(query);
+                break;
+            }
+        }
+    }
+    if (!error.isValid())
+        return;
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_connectionName);
+    DatabaseError::raise(error, state, m_dialect.kind());
 }
 
 void TADOConnection::close()
 {
-    if (!QSqlDatabase::contains(m_connectionName))
+    m_lost = false;
+    m_transactionLost = false;
+    if (!QSqlDatabase::contains(m_connectionName)) {
+        m_inTransaction = false;
         return;
+    }
     emit connectionClosing();
     for (const QPointer<TDataSet> &ds : std::as_const(m_dataSets)) {
         if (ds)
             ds->close();
     }
-    // Every query must be gone before the connection goes.
+    releaseStatements();
+    if (m_inTransaction)
+        database().rollback();
+    m_inTransaction = false;
+    closeDatabase();
+}
+
+// Every query must be gone before the connection goes.
+void TADOConnection::releaseStatements()
+{
     for (PreparedStatement *statement : QList<PreparedStatement *>(m_statements))
         statement->release();
+}
+
+void TADOConnection::closeDatabase()
+{
     {
         QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
-        if (m_inTransaction)
-            db.rollback();
         db.close();
     }
-    m_inTransaction = false;
     QSqlDatabase::removeDatabase(m_connectionName);
 }
 
@@ -132,33 +210,132 @@ void TADOConnection::requireOpen() const
         throw DatabaseError(QStringLiteral("Connessione al database non aperta"));
 }
 
+void TADOConnection::requireOwnDatabaseFile() const
+{
+    if (!m_databaseFile.isKnown() || m_databaseFile.isStillInPlace())
+        return;
+    throw DatabaseError(QStringLiteral("Il file del database %1 non c'è più: è stato eliminato o sostituito mentre "
+                                       "il programma era aperto, e nulla è stato salvato. Chiudere il programma e "
+                                       "rimettere al suo posto il file del database.")
+                            .arg(m_databaseFile.path()));
+}
+
+void TADOConnection::raiseFailure(const QSqlError &error, const QString &sqlState,
+                                  const DatabaseError::ColumnLimit &limitOf) const
+{
+    // A driver that finds its connection closed may fail to make a statement
+    // without saying why.
+    if (!error.isValid() && Odbc::connectionDead(database()))
+        throw ConnectionLostError(QStringLiteral("La connessione al database si è interrotta."), QString());
+    DatabaseError::raise(error, sqlState, m_dialect.kind(), limitOf);
+}
+
+// Opens the connection again, keeping the datasets and their rows: every
+// prepared statement is released and prepares itself again at its next run.
+void TADOConnection::reopen()
+{
+    releaseStatements();
+    closeDatabase();
+    m_lost = true;
+    try {
+        openDatabase();
+    } catch (const DatabaseError &e) {
+        throw ConnectionLostError(QStringLiteral("La connessione al database si è interrotta e non si riesce a "
+                                                 "riaprirla: nulla è stato salvato. Controllare la rete e il server "
+                                                 "del database, poi riprovare.\n")
+                                      + e.message(),
+                                  e.message(), e.nativeCode(), e.sqlState());
+    }
+}
+
+void TADOConnection::resumeAfterLoss()
+{
+    if (m_lost)
+        reopen();
+    if (m_transactionLost)
+        throw lostTransaction();
+}
+
+void TADOConnection::recoverFromLoss(const ConnectionLostError &lost, Work work)
+{
+    // The server rolls back what a transaction did when its connection goes.
+    const bool inLostTransaction = m_inTransaction;
+    m_transactionLost = m_transactionLost || inLostTransaction;
+    reopen();
+    if (work == Work::Read && !inLostTransaction)
+        return;
+    const bool maybeStored = !inLostTransaction && (work == Work::SessionRead || lostWhileRunning(lost));
+    throw ConnectionLostError(lostWorkMessage(lost, maybeStored), lost.driverText(), lost.nativeCode(),
+                              lost.sqlState());
+}
+
 void TADOConnection::beginTrans()
 {
+    resumeAfterLoss();
     requireOpen();
     if (m_inTransaction)
         throw StateError(QStringLiteral("Una transazione è già aperta"));
+    try {
+        startTransaction();
+    } catch (const ConnectionLostError &lost) {
+        // Nothing was done yet: the transaction starts on the new connection.
+        recoverFromLoss(lost, Work::Read);
+        startTransaction();
+    }
+    m_inTransaction = true;
+}
+
+void TADOConnection::startTransaction()
+{
     QSqlDatabase db = database();
     if (!db.transaction())
-        raiseFailure(db, m_dialect);
-    m_inTransaction = true;
+        raiseFailure(db.lastError(), Odbc::sqlState(db));
+}
+
+void TADOConnection::endLostTransaction()
+{
+    m_inTransaction = false;
+    m_transactionLost = false;
 }
 
 void TADOConnection::commitTrans()
 {
+    if (m_transactionLost) {
+        endLostTransaction();
+        throw lostTransaction();
+    }
     requireOpen();
+    requireOwnDatabaseFile();
     QSqlDatabase db = database();
-    if (!db.commit())
-        raiseFailure(db, m_dialect);
+    if (!db.commit()) {
+        try {
+            raiseFailure(db.lastError(), Odbc::sqlState(db));
+        } catch (const ConnectionLostError &lost) {
+            m_inTransaction = false;
+            // A commit lost in flight may have been done.
+            recoverFromLoss(lost, lostWhileRunning(lost) ? Work::SessionRead : Work::Write);
+        }
+    }
     m_inTransaction = false;
 }
 
 void TADOConnection::rollbackTrans()
 {
+    if (m_transactionLost) {
+        // The server undid it when the connection went.
+        endLostTransaction();
+        return;
+    }
     requireOpen();
     QSqlDatabase db = database();
     m_inTransaction = false;
-    if (!db.rollback())
-        raiseFailure(db, m_dialect);
+    if (!db.rollback()) {
+        try {
+            raiseFailure(db.lastError(), Odbc::sqlState(db));
+        } catch (const ConnectionLostError &lost) {
+            recoverFromLoss(lost, Work::Read);
+        }
+    }
 }
 
 // One-off statements; datasets keep theirs prepared (StatementCache).
@@ -187,7 +364,33 @@ QVariant TADOConnection::lastInsertId()
     const QString sql = m_dialect.lastInsertIdQuery();
     if (sql.isEmpty())
         throw DatabaseError(QStringLiteral("Non so leggere il nuovo id assegnato da %1").arg(m_dialect.productName()));
-    return scalar(sql);
+    PreparedStatement statement(this);
+    statement.setSessionBound();
+    return statement.scalar(sql, {});
+}
+
+QString TADOConnection::columnLimit(const QString &table, const QString &column)
+{
+    const QString sql = m_dialect.columnSizeQuery();
+    if (sql.isEmpty() || table.isEmpty())
+        return {};
+    ParameterValues values;
+    values.set(QStringLiteral("tabella"), table);
+    values.set(QStringLiteral("colonna"), column);
+    QString type;
+    qlonglong size = 0;
+    select(sql, values, [](const QStringList &, const QList<QMetaType> &) {},
+           [&](QVariantList &&row) {
+               type = row.value(0).toString();
+               size = row.value(1).toLongLong();
+           });
+    if (size <= 0)
+        return {};
+    // The text types hold bytes, and a letter outside ASCII takes more
+    // than one.
+    if (type.endsWith(QLatin1String("text"), Qt::CaseInsensitive))
+        return QStringLiteral("%1 byte (una lettera accentata ne occupa due)").arg(size);
+    return QStringLiteral("%1 caratteri").arg(size);
 }
 
 QStringList TADOConnection::primaryKey(const QString &table) const

@@ -9,9 +9,12 @@
 
 #include <functional>
 
+#include "DatabaseError.h"
+#include "DatabaseFile.h"
 #include "SqlDialect.h"
 
 class PreparedStatement;
+class QSqlError;
 class TDataSet;
 
 // Values of the ":name" parameters of one statement, looked up without
@@ -32,6 +35,11 @@ private:
 
 // The one connection to the ODBC data source. Datasets that run on it
 // register themselves, so that closing the connection closes them first.
+//
+// A connection to a server that finds itself lost (the server ended an idle
+// session, or restarted) opens again, keeping the datasets and their rows;
+// its statements prepare themselves again. A read is run again at once; a
+// write is never run twice: the user is told that it was not stored.
 class TADOConnection : public QObject
 {
     Q_OBJECT
@@ -88,15 +96,55 @@ public:
 
     void requireOpen() const;
 
+    // Before a write: refuses when the file of the embedded database that
+    // the connection opened is no longer the one at the data source's path.
+    void requireOwnDatabaseFile() const;
+
+    // What a statement was doing when it found the connection lost.
+    enum class Work {
+        Read,        // may run again on a new connection
+        SessionRead, // reads what this session did before (a new id)
+        Write,
+    };
+    // Opens a connection that was lost again, if it could not be opened
+    // when the loss was found; and refuses every statement of a transaction
+    // that was lost with it, until the transaction is ended.
+    void resumeAfterLoss();
+    // A statement found the connection lost: it opens again, and the
+    // statement may run again when this returns; otherwise this throws the
+    // error that tells the user what became of the work.
+    void recoverFromLoss(const ConnectionLostError &lost, Work work);
+    // Raises the error the driver reported, asking the driver whether the
+    // connection is lost when a failure comes without a word.
+    [[noreturn]] void raiseFailure(const QSqlError &error, const QString &sqlState,
+                                   const DatabaseError::ColumnLimit &limitOf = {}) const;
+    // What `column` of `table` holds at most, as the user is told
+    // ("30 caratteri"); empty when the database does not say.
+    QString columnLimit(const QString &table, const QString &column);
+
     QSqlDatabase database() const;
 
 signals:
     void connectionClosing();
 
 private:
+    void openDatabase();
+    void setUpSession(QSqlDatabase &db);
+    void closeDatabase();
+    void releaseStatements();
+    void reopen();
+    void startTransaction();
+    void endLostTransaction();
+
     QString m_dsn;
     QString m_connectionName;
     bool m_inTransaction = false;
+    // The connection was found lost and could not be opened again yet.
+    bool m_lost = false;
+    // The open transaction went with a lost connection: nothing of it is
+    // stored, and nothing more is run until it is ended.
+    bool m_transactionLost = false;
+    DatabaseFile m_databaseFile;
     SqlDialect m_dialect;
     QList<QPointer<TDataSet>> m_dataSets;
     QList<PreparedStatement *> m_statements;

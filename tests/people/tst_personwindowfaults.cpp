@@ -1,0 +1,201 @@
+// The person window when the database refuses a confirmation or the server
+// has dropped the connection: the user is told in Italian, the window keeps
+// what was typed, and the next "OK" stores it.
+#include "PeopleData.h"
+
+#include "people/TFormPersona.h"
+#include "people/TFormPersone.h"
+#include "platform/db/TADOQuery.h"
+#include "platform/db/TADOTable.h"
+#include "platform/ui/TDBAdvEdit.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace People;
+
+class TestPersonWindowFaults : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void phoneLongerThanItsColumnIsRefusedUntilShortened();
+    void confirmationAfterTheServerDroppedTheConnection();
+    void confirmationAfterTheDatabaseFileWasRemoved();
+
+private:
+    TFormPersona *openPerson(const QString &code);
+    void type(TFormPersona *w, const char *editName, const QString &text);
+    void clickOk(TFormPersona *w);
+    QString stored(const QString &column, const QString &code) const;
+    void endConnection();
+
+    AppFixture *m_app = nullptr;
+};
+
+void TestPersonWindowFaults::initTestCase()
+{
+    // Many servers start their sessions in a mode that cuts a text longer
+    // than its column; the test server's own default is strict.
+    if (qEnvironmentVariable("VELMORIA_TEST_DB") == QLatin1String("mariadb"))
+        TestDatabase::addToNewDataSources("InitStmt", "SET SESSION sql_mode = ''");
+    m_app = new AppFixture;
+    QVERIFY2(m_app->isValid(), qPrintable(m_app->db.error()));
+}
+
+void TestPersonWindowFaults::cleanupTestCase()
+{
+    delete m_app;
+}
+
+void TestPersonWindowFaults::init()
+{
+    seedPeople(*m_app);
+    m_app->dialogs.clear();
+}
+
+void TestPersonWindowFaults::cleanup()
+{
+    closeAllWindows();
+}
+
+TFormPersona *TestPersonWindowFaults::openPerson(const QString &code)
+{
+    auto *w = new TFormPersona(FormPrincipale, code, false);
+    w->Show();
+    return w;
+}
+
+void TestPersonWindowFaults::type(TFormPersona *w, const char *editName, const QString &text)
+{
+    QLineEdit *line = w->findChild<TDBAdvEdit *>(editName)->lineEdit();
+    QTest::mouseClick(line, Qt::LeftButton);
+    QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(line, text);
+}
+
+void TestPersonWindowFaults::clickOk(TFormPersona *w)
+{
+    QTest::mouseClick(w->findChild<QPushButton *>("BtnOk"), Qt::LeftButton);
+    AppFixture::flush();
+}
+
+QString TestPersonWindowFaults::stored(const QString &column, const QString &code) const
+{
+    return m_app->db.sql(QStringLiteral("SELECT %1 FROM persone WHERE idpers = %2").arg(column, lit(code)));
+}
+
+// Ends the program's session from a second client, as a server does with a
+// session left idle past its wait_timeout, or when it restarts.
+void TestPersonWindowFaults::endConnection()
+{
+    m_app->db.sql("KILL " + FormDS->ADOCon->scalar("SELECT CONNECTION_ID()").toString());
+}
+
+// "Telefono Casa" holds 30 characters. The server refuses a longer number
+// instead of cutting it (SQLite keeps it whole); the window keeps it until
+// it is shortened, and then stores exactly what was typed.
+void TestPersonWindowFaults::phoneLongerThanItsColumnIsRefusedUntilShortened()
+{
+    const QString phone = QStringLiteral("0543 123456 / 333 1234567 (ufficio)");
+    TFormPersona *w = openPerson(Marco);
+    QPointer<TFormPersona> window(w);
+    type(w, "EditTelefonoCasa", phone);
+    clickOk(w);
+
+    if (!m_app->db.isMariaDb()) {
+        QVERIFY2(m_app->dialogs.boxes.isEmpty(), qPrintable(m_app->dialogs.lastText()));
+        QCOMPARE(stored("telefonocasa", Marco), phone);
+        QVERIFY(!window || window->isReleased());
+        return;
+    }
+    QCOMPARE(m_app->dialogs.boxes.size(), 1);
+    const QString message = m_app->dialogs.boxes[0].text;
+    QVERIFY2(message.startsWith("Il testo del campo \"telefonocasa\" è troppo lungo: il campo può contenere al "
+                                "massimo 30 caratteri, e nulla è stato salvato. Accorciarlo e confermare di "
+                                "nuovo.\n"),
+             qPrintable(message));
+    QVERIFY2(message.contains("Data too long for column 'telefonocasa'"), qPrintable(message));
+    QVERIFY(window && !window->isReleased());
+    QCOMPARE(w->findChild<TDBAdvEdit *>("EditTelefonoCasa")->lineEdit()->text(), phone);
+    QCOMPARE(w->ADOTabPersone->state(), DataSetState::Edit);
+    QCOMPARE(stored("telefonocasa", Marco), QString());
+
+    type(w, "EditTelefonoCasa", QStringLiteral("0543 123456 / 333 1234567"));
+    clickOk(w);
+    QCOMPARE(m_app->dialogs.boxes.size(), 1);
+    QCOMPARE(stored("telefonocasa", Marco), QString("0543 123456 / 333 1234567"));
+    QVERIFY(!window || window->isReleased());
+}
+
+// The server dropped the connection while the window stood open: "OK" says
+// so and stores nothing, the next "OK" stores the change once, and a command
+// that only reads works at once.
+void TestPersonWindowFaults::confirmationAfterTheServerDroppedTheConnection()
+{
+    if (!m_app->db.isMariaDb())
+        QSKIP("only a connection to a server can be dropped");
+    TFormPersona *w = openPerson(Marco);
+    QPointer<TFormPersona> window(w);
+    type(w, "EditNome", QStringLiteral("Marco Maria"));
+    endConnection();
+    clickOk(w);
+
+    QCOMPARE(m_app->dialogs.boxes.size(), 1);
+    const QString message = m_app->dialogs.boxes[0].text;
+    QVERIFY2(message.startsWith("La connessione al database si era interrotta (il server chiude le sessioni rimaste "
+                                "inattive a lungo, o è stato riavviato): nulla è stato salvato. La connessione è "
+                                "stata riaperta: ripetere l'operazione (per esempio premere di nuovo OK).\n"),
+             qPrintable(message));
+    QVERIFY(window && !window->isReleased());
+    QCOMPARE(w->ADOTabPersone->state(), DataSetState::Edit);
+    QCOMPARE(stored("nome", Marco), QString("Marco"));
+
+    clickOk(w);
+    QCOMPARE(m_app->dialogs.boxes.size(), 1);
+    QCOMPARE(stored("nome", Marco), QString("Marco Maria"));
+    QVERIFY(!window || window->isReleased());
+
+    endConnection();
+    QVERIFY(FormPrincipale->ListaPersone());
+    auto *list = qobject_cast<TFormPersone *>(FormDS->GetChildForm(FormPrincipale, "FormPersone"));
+    QVERIFY(list);
+    QCOMPARE(list->ADOQryPersone->recordCount(), 3);
+    QCOMPARE(m_app->dialogs.boxes.size(), 1);
+}
+
+// The database file was moved away while the window stood open: "OK" is
+// refused instead of writing into a file that is no longer there, and once
+// the file is back the next "OK" stores the change.
+void TestPersonWindowFaults::confirmationAfterTheDatabaseFileWasRemoved()
+{
+    if (m_app->db.isMariaDb())
+        QSKIP("a server's database is no file of the program's");
+    TFormPersona *w = openPerson(Marco);
+    QPointer<TFormPersona> window(w);
+    type(w, "EditNome", QStringLiteral("Marco Maria"));
+    const QString file = m_app->db.databaseFile();
+    QVERIFY(QFile::rename(file, file + ".altrove"));
+    clickOk(w);
+    QVERIFY(QFile::rename(file + ".altrove", file));
+
+    QCOMPARE(m_app->dialogs.boxes.size(), 1);
+    QVERIFY2(m_app->dialogs.boxes[0].text.startsWith("Il file del database " + file + " non c'è più"),
+             qPrintable(m_app->dialogs.boxes[0].text));
+    QVERIFY(window && !window->isReleased());
+    QCOMPARE(w->ADOTabPersone->state(), DataSetState::Edit);
+    QCOMPARE(stored("nome", Marco), QString("Marco"));
+
+    clickOk(w);
+    QCOMPARE(m_app->dialogs.boxes.size(), 1);
+    QCOMPARE(stored("nome", Marco), QString("Marco Maria"));
+    QVERIFY(!window || window->isReleased());
+}
+
+QTEST_MAIN(TestPersonWindowFaults)
+#include "tst_personwindowfaults.moc"

@@ -6,7 +6,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/TDBAdvEdit.h"
 #include "records/Components.h"
-#include "records/Transaction.h"
+#include "platform/db/Transaction.h"
 
 #include <QLineEdit>
 #include <QPushButton>

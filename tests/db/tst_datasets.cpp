@@ -25,7 +25,10 @@ private slots:
     void editPostAndCancel();
     void newIdComesFromTheDatabase();
     void postOfAVanishedRowIsAnError();
+    void aRowChangedByAnotherDeskIsNotOverwritten_data();
     void aRowChangedByAnotherDeskIsNotOverwritten();
+    void oddStoredValuesCanBeChanged_data();
+    void oddStoredValuesCanBeChanged();
     void changesOfOtherColumnsAndOddFormsDoNotBlock_data();
     void changesOfOtherColumnsAndOddFormsDoNotBlock();
     void deleteRecord();
@@ -261,8 +264,21 @@ void TestDataSets::postOfAVanishedRowIsAnError()
     QVERIFY_THROWS_EXCEPTION(RecordNotFoundError, t->post());
 }
 
+// Desk B confirmed the surname after desk A read it (or deleted the row):
+// A's confirmation is refused and B's work stays, whatever the database's
+// collation would take for equal.
+void TestDataSets::aRowChangedByAnotherDeskIsNotOverwritten_data()
+{
+    QTest::addColumn<QVariant>("otherDesk"); // B's surname; null when B deleted the row
+    QTest::newRow("another surname") << QVariant("Scrivania B");
+    QTest::newRow("letter case only") << QVariant("COGNOME B");
+    QTest::newRow("a blank added") << QVariant("Cognome B ");
+    QTest::newRow("row deleted") << QVariant();
+}
+
 void TestDataSets::aRowChangedByAnotherDeskIsNotOverwritten()
 {
+    QFETCH(QVariant, otherDesk);
     TADOTable *t = table("persone");
     t->open();
     QVERIFY(t->locate("idpers", "B"));
@@ -272,7 +288,18 @@ void TestDataSets::aRowChangedByAnotherDeskIsNotOverwritten()
     TADOConnection other;
     other.setDataSourceName("Velmoria");
     other.open();
-    other.execute("update persone set cognome = 'Scrivania B' where idpers = 'B'");
+    TADOTable deskB;
+    deskB.setConnection(&other);
+    deskB.setTableName("persone");
+    deskB.open();
+    QVERIFY(deskB.locate("idpers", "B"));
+    if (otherDesk.isNull()) {
+        deskB.deleteRecord();
+    } else {
+        deskB.edit();
+        deskB.fieldByName("cognome").setValue(otherDesk);
+        deskB.post();
+    }
 
     try {
         t->post();
@@ -282,7 +309,66 @@ void TestDataSets::aRowChangedByAnotherDeskIsNotOverwritten()
     }
     QCOMPARE(t->state(), DataSetState::Edit);
     QCOMPARE(t->fieldByName("cognome").asString(), QString("Scrivania A"));
-    QCOMPARE(m_db->sql("select cognome from persone where idpers='B'"), QString("Scrivania B"));
+    QCOMPARE(m_db->sql("select '[' || cognome || ']' from persone where idpers='B'"),
+             otherDesk.isNull() ? QString() : '[' + otherDesk.toString() + ']');
+}
+
+// Values another tool stored in a form this program does not read back as
+// stored: changing them is no change by someone else.
+void TestDataSets::oddStoredValuesCanBeChanged_data()
+{
+    QTest::addColumn<QString>("tableName");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("stored"); // SQL of the value the other tool wrote
+    QTest::addColumn<QVariant>("value"); // what this desk confirms
+    // Values MariaDB takes too (in a session that is not strict, as many
+    // tools run), in the form it turns them into.
+    QTest::newRow("empty text in a date") << "persone" << "datadinascita" << "''" << QVariant(QDate(1990, 4, 3));
+    QTest::newRow("Italian date in a date") << "persone" << "datadinascita" << "'03/04/1990'" << QVariant(QDate(1990, 4, 3));
+    QTest::newRow("decimal comma in a cost") << "corsi" << "costo" << "'12,5'" << QVariant(12.5);
+    QTest::newRow("word in a flag") << "persone" << "attivo" << "'si'" << QVariant(1);
+    QTest::newRow("NUL inside a text") << "persone" << "cognome" << "concat('prima', char(0), 'dopo')" << QVariant("Dopo");
+    if (m_db->isMariaDb())
+        return;
+    QTest::newRow("day number in a date") << "conoscenzepersone" << "scadenza" << "2447985" << QVariant(QDate(2030, 1, 31));
+    QTest::newRow("empty text in a cost") << "corsi" << "costo" << "''" << QVariant(7.25);
+    QTest::newRow("empty text in a flag") << "conoscenzepersone" << "presente" << "''" << QVariant(1);
+    QTest::newRow("Latin-1 text") << "persone" << "cognome" << "cast(x'63616666E8' as text)" << QVariant("Caffè");
+    QTest::newRow("BLOB in a text") << "persone" << "note" << "x'00FF10'" << QVariant("nota");
+    QTest::newRow("BLOB in a date") << "conoscenzepersone" << "scadenza" << "x'3230'" << QVariant(QDate(2030, 1, 31));
+}
+
+void TestDataSets::oddStoredValuesCanBeChanged()
+{
+    QFETCH(QString, tableName);
+    QFETCH(QString, column);
+    QFETCH(QString, stored);
+    QFETCH(QVariant, value);
+    m_con->execute("delete from corsi");
+    m_con->execute("insert into corsi (idcorso, costo) values ('C1', 1)");
+    m_con->execute("insert into conoscenzepersone (idpers, idconosc, presente) values ('B', 'K1', 0)");
+    if (!m_db->isMariaDb())
+        stored.replace("concat('prima', char(0), 'dopo')", "cast(x'7072696D6100646F706F' as text)");
+    const QString key = tableName == "corsi" ? "idcorso = 'C1'" : "idpers = 'B'";
+    m_db->sql(QString("%1update %2 set %3 = %4 where %5")
+                  .arg(m_db->isMariaDb() ? "SET SESSION sql_mode = ''; " : "", tableName, column, stored, key));
+
+    TADOTable *t = table(tableName);
+    t->open();
+    QVERIFY(t->locate(tableName == "corsi" ? "idcorso" : "idpers", tableName == "corsi" ? "C1" : "B"));
+    const QVariant read = t->fieldByName(column).value();
+    t->edit();
+    t->fieldByName(column).setValue(value);
+    try {
+        t->post();
+    } catch (const DatabaseError &e) {
+        QFAIL(qPrintable(QString("read %1: %2").arg(read.toString(), e.message())));
+    }
+    t->close();
+    t->open();
+    QVERIFY(t->locate(tableName == "corsi" ? "idcorso" : "idpers", tableName == "corsi" ? "C1" : "B"));
+    const QVariant now = t->fieldByName(column).value();
+    QVERIFY2(sameValue(now, value), qPrintable(QString("read %1, now %2").arg(read.toString(), now.toString())));
 }
 
 // What another desk did to columns this one does not change, and values

@@ -74,6 +74,8 @@ private slots:
     void evaluationIsStoredAndShownOnItsRow();
     void evaluationNotConfirmedChangesNothing_data();
     void evaluationNotConfirmedChangesNothing();
+    void evaluationOfARowAnotherToolLeft_data();
+    void evaluationOfARowAnotherToolLeft();
     void withoutAKnowledgeRowNothingIsEvaluated();
 
 private:
@@ -313,6 +315,39 @@ void TestPersonPages::evaluationNotConfirmedChangesNothing()
     button(w, "BtnValutazione")->click();
     QVERIFY(m_app->dialogs.modalHandlers.isEmpty());
     QCOMPARE(evaluation(*m_app, Lucia, "K2"), QString("0|da vedere||"));
+}
+
+// The flag or the expiry of her row as another tool left it: the dialog
+// stores the evaluation all the same.
+void TestPersonPages::evaluationOfARowAnotherToolLeft_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("flag left as an empty text") << "presente = ''";
+    QTest::newRow("expiry left as an empty text") << "scadenza = ''";
+    if (!m_app->db.isMariaDb())
+        QTest::newRow("flag left as a word") << "presente = 'no'";
+}
+
+void TestPersonPages::evaluationOfARowAnotherToolLeft()
+{
+    QFETCH(QString, stored);
+    m_app->db.sql(QStringLiteral("%1UPDATE conoscenzepersone SET %2 WHERE idpers = %3 AND idconosc = 'K2'")
+                      .arg(m_app->db.isMariaDb() ? "SET SESSION sql_mode = ''; " : "", stored, lit(Lucia)));
+    TFormPersona *w = openPerson(Lucia);
+    knowledgeGrid(w, "K2");
+
+    answerEvaluation([](TFormValutazione *dialog) {
+        QVERIFY(!dialog->findChild<TDBCheckBox *>("CBPresente")->isChecked());
+        QTest::mouseClick(dialog->findChild<TDBCheckBox *>("CBPresente"), Qt::LeftButton);
+        typeText(dialog->findChild<TAdvDBDateTimePicker *>("AdvDBDateTimePicker1")->lineEdit(),
+                 QStringLiteral("09/03/2031"));
+        QTest::mouseClick(dialog->findChild<QPushButton *>("BtnOk"), Qt::LeftButton);
+    });
+    button(w, "BtnValutazione")->click();
+
+    QVERIFY2(m_app->dialogs.boxes.isEmpty(), qPrintable(m_app->dialogs.lastText()));
+    QVERIFY(!FormValutazione->isVisible());
+    QCOMPARE(evaluation(*m_app, Lucia, "K2"), QString("1|da vedere|2031-03-09|"));
 }
 
 void TestPersonPages::withoutAKnowledgeRowNothingIsEvaluated()

@@ -45,6 +45,13 @@ private:
     // The key, and for each changed column the value it was read with.
     QString whereUnchanged(const QVariantList &original, const QList<int> &changed, ParameterValues &values) const;
     QString readValueCondition(int column, const QVariant &read, ParameterValues &values) const;
+    // Sets the changed columns of the rows `where` names; gives how many.
+    int update(const QVariantList &row, const QList<int> &changed, const QString &where,
+               const ParameterValues &whereValues);
+    // Whether the row, read again as the table reads it, still holds in
+    // these columns what `original` holds; false when the row is gone.
+    bool readsAsRead(const QVariantList &original, const QList<int> &columns);
+    bool sameReading(int column, const QVariant &a, const QVariant &b) const;
     QList<int> keyColumnIndexes() const;
     void followMaster();
     QVariantList masterValues() const;

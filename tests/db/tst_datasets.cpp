@@ -32,6 +32,7 @@ private slots:
     void changesOfOtherColumnsAndOddFormsDoNotBlock_data();
     void changesOfOtherColumnsAndOddFormsDoNotBlock();
     void deleteRecord();
+    void rowsOfARecordNeedTheRecord();
     void editOnEmptyDataSetIsRefused();
     void textConversions_data();
     void textConversions();
@@ -422,6 +423,39 @@ void TestDataSets::deleteRecord()
     QCOMPARE(m_db->sqlite("select count(*) from persone where idpers='E'"), QString("0"));
     m_con->execute("delete from persone where idpers='D'");
     QVERIFY_THROWS_EXCEPTION(RecordNotFoundError, t->deleteRecord());
+}
+
+// A row that belongs to a person is stored only while she is there: another
+// desk may delete her after this one read its rows.
+void TestDataSets::rowsOfARecordNeedTheRecord()
+{
+    TADOTable *t = table("lavori");
+    t->setOwner("idpers", "persone", "idpers", "La persona %1 non c'è più");
+    t->open();
+    TADOConnection other;
+    other.setDataSourceName("Velmoria");
+    other.open();
+    other.execute("delete from persone where idpers = 'C'");
+
+    t->append();
+    t->fieldByName("idpers").setValue("C");
+    t->fieldByName("titolo").setValue("Tornitore");
+    try {
+        t->post();
+        QFAIL("stored under a person who is gone");
+    } catch (const RecordNotFoundError &e) {
+        QCOMPARE(e.message(), QString("La persona C non c'è più"));
+    }
+    QCOMPARE(t->state(), DataSetState::Insert);
+    QCOMPARE(m_db->sql("select count(*) from lavori"), QString("0"));
+
+    // Under a person who is there it is stored, with the id it was given.
+    t->fieldByName("idpers").setValue("B");
+    t->post();
+    t->edit();
+    t->fieldByName("contratto").setValue("Fisso");
+    t->post();
+    QCOMPARE(m_db->sql("select idpers || titolo || contratto from lavori"), QString("BTornitoreFisso"));
 }
 
 void TestDataSets::editOnEmptyDataSetIsRefused()

@@ -70,6 +70,7 @@ private slots:
     void cleanup();
 
     void rolesAreAddedAndTakenAway();
+    void noRoleForAPersonDeletedAtAnotherDesk();
     void evaluationIsStoredAndShownOnItsRow_data();
     void evaluationIsStoredAndShownOnItsRow();
     void evaluationNotConfirmedChangesNothing_data();
@@ -213,6 +214,29 @@ void TestPersonPages::rolesAreAddedAndTakenAway()
     // Marco keeps his.
     QCOMPARE(m_app->sqlite(QStringLiteral("SELECT count(*) FROM mansionipersone WHERE idpers = %1").arg(lit(Marco))),
              QString("2"));
+}
+
+// Her window stays open at this desk while another deletes her: the roles
+// picked then are not stored for a person who is no more.
+void TestPersonPages::noRoleForAPersonDeletedAtAnotherDesk()
+{
+    TFormPersona *w = openPerson(Lucia);
+    deleteAtAnotherDesk(Lucia);
+    m_app->dialogs.modalHandlers.enqueue([](QDialog *shown) {
+        auto *picker = static_cast<PickerDialog *>(shown);
+        picker->show();
+        TDBAdvGrid *g = picker->grid();
+        for (const QString &code : {Welder, Driver})
+            QTest::mouseClick(g->view()->viewport(), Qt::LeftButton, Qt::ControlModifier, rowCentre(g, gridRowOf(g, code)));
+        picker->findChild<QPushButton *>("BtnSeleziona")->click();
+        return picker->result();
+    });
+    button(w, "BtnAggiungiMansione")->click();
+
+    QCOMPARE(m_app->dialogs.texts(), QStringList{personGone(Lucia)});
+    QCOMPARE(m_app->dialogs.boxes[0].kind, Dialogs::BoxKind::Error);
+    QCOMPARE(m_app->sqlite("SELECT count(*) FROM mansionipersone"), QString("0"));
+    QCOMPARE(grid(w, "GridM")->rowCount(), 1);
 }
 
 void TestPersonPages::evaluationIsStoredAndShownOnItsRow_data()

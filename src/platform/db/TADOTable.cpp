@@ -104,6 +104,12 @@ void TADOTable::setMasterSource(TDataSource *master, const QString &masterFields
     connect(m_master, &TDataSource::dataSetChanged, this, relink);
 }
 
+void TADOTable::setOwner(const QString &field, const QString &ownerTable, const QString &ownerKey,
+                         const QString &missingMessage)
+{
+    m_owner = {field, ownerTable, ownerKey, missingMessage};
+}
+
 void TADOTable::followMaster()
 {
     if (!active() || isEditing())
@@ -230,11 +236,26 @@ void TADOTable::writeInsert(QVariantList &row, const QList<bool> &assigned)
         markers << QLatin1Char(':') + name;
         values.set(name, row.value(i));
     }
-    const QString sql = columns.isEmpty()
-        ? connection()->dialect().insertDefaultsStatement(quoted(m_table))
-        : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-              .arg(quoted(m_table), columns.join(QStringLiteral(", ")), markers.join(QStringLiteral(", ")));
-    run(sql, values);
+    const int ownerColumn = m_owner.field.isEmpty() ? -1 : fieldIndex(m_owner.field);
+    const QVariant owner = ownerColumn >= 0 ? row.value(ownerColumn) : QVariant();
+    if (!owner.isNull()) {
+        // One statement, so the owner cannot go between the check and the
+        // insertion; its row stays locked until the insertion is committed.
+        values.set(QStringLiteral("owner"), owner);
+        const QString sql = QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 WHERE %5 = :owner")
+                                .arg(quoted(m_table), columns.join(QStringLiteral(", ")),
+                                     markers.join(QStringLiteral(", ")), quoted(m_owner.table),
+                                     quoted(m_owner.key))
+            + connection()->dialect().lockingRead();
+        if (run(sql, values) == 0)
+            throw RecordNotFoundError(m_owner.missingMessage.arg(owner.toString()));
+    } else {
+        const QString sql = columns.isEmpty()
+            ? connection()->dialect().insertDefaultsStatement(quoted(m_table))
+            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                  .arg(quoted(m_table), columns.join(QStringLiteral(", ")), markers.join(QStringLiteral(", ")));
+        run(sql, values);
+    }
 
     // A key the database assigned (an integer id) is read back, so the row
     // can be edited or deleted later without a re-read.

@@ -28,6 +28,14 @@ public:
     // Field lists are separated by ';' and matched by position.
     void setMasterSource(TDataSource *master, const QString &masterFields, const QString &detailFields);
 
+    // Each row the table inserts belongs to the row of `ownerTable` whose
+    // `ownerKey` equals the new row's `field`: it is stored only while that
+    // row exists, checked by the INSERT itself. Otherwise nothing is stored
+    // and the post raises RecordNotFoundError with `missingMessage`, its
+    // "%1" replaced by the code the row names.
+    void setOwner(const QString &field, const QString &ownerTable, const QString &ownerKey,
+                  const QString &missingMessage);
+
 protected:
     void readRows(Columns &columns, QList<QVariantList> &rows) override;
     void writeInsert(QVariantList &row, const QList<bool> &assigned) override;
@@ -56,8 +64,17 @@ private:
     void followMaster();
     QVariantList masterValues() const;
 
+    struct Owner
+    {
+        QString field;
+        QString table;
+        QString key;
+        QString missingMessage;
+    };
+
     QString m_table;
     QStringList m_primaryKey;
+    Owner m_owner;
     bool m_appendOnly = false;
     TDataSource *m_master = nullptr;
     QStringList m_masterFields;

@@ -328,7 +328,7 @@ void TestDataSets::oddStoredValuesCanBeChanged_data()
     QTest::newRow("Italian date in a date") << "persone" << "datadinascita" << "'03/04/1990'" << QVariant(QDate(1990, 4, 3));
     QTest::newRow("decimal comma in a cost") << "corsi" << "costo" << "'12,5'" << QVariant(12.5);
     QTest::newRow("word in a flag") << "persone" << "attivo" << "'si'" << QVariant(1);
-    QTest::newRow("NUL inside a text") << "persone" << "cognome" << "concat('prima', char(0), 'dopo')" << QVariant("Dopo");
+    QTest::newRow("NUL inside a text") << "persone" << "cognome" << "'prima' || char(0) || 'dopo'" << QVariant("Dopo");
     if (m_db->isMariaDb())
         return;
     QTest::newRow("day number in a date") << "conoscenzepersone" << "scadenza" << "2447985" << QVariant(QDate(2030, 1, 31));
@@ -348,15 +348,13 @@ void TestDataSets::oddStoredValuesCanBeChanged()
     m_con->execute("delete from corsi");
     m_con->execute("insert into corsi (idcorso, costo) values ('C1', 1)");
     m_con->execute("insert into conoscenzepersone (idpers, idconosc, presente) values ('B', 'K1', 0)");
-    if (!m_db->isMariaDb())
-        stored.replace("concat('prima', char(0), 'dopo')", "cast(x'7072696D6100646F706F' as text)");
-    const QString key = tableName == "corsi" ? "idcorso = 'C1'" : "idpers = 'B'";
-    m_db->sql(QString("%1update %2 set %3 = %4 where %5")
-                  .arg(m_db->isMariaDb() ? "SET SESSION sql_mode = ''; " : "", tableName, column, stored, key));
+    const QString keyField = tableName == "corsi" ? "idcorso" : "idpers";
+    const QString code = tableName == "corsi" ? "C1" : "B";
+    m_db->sqlAsAnotherTool(QString("update %1 set %2 = %3 where %4 = '%5'").arg(tableName, column, stored, keyField, code));
 
     TADOTable *t = table(tableName);
     t->open();
-    QVERIFY(t->locate(tableName == "corsi" ? "idcorso" : "idpers", tableName == "corsi" ? "C1" : "B"));
+    QVERIFY(t->locate(keyField, code));
     const QVariant read = t->fieldByName(column).value();
     t->edit();
     t->fieldByName(column).setValue(value);
@@ -367,7 +365,7 @@ void TestDataSets::oddStoredValuesCanBeChanged()
     }
     t->close();
     t->open();
-    QVERIFY(t->locate(tableName == "corsi" ? "idcorso" : "idpers", tableName == "corsi" ? "C1" : "B"));
+    QVERIFY(t->locate(keyField, code));
     const QVariant now = t->fieldByName(column).value();
     QVERIFY2(sameValue(now, value), qPrintable(QString("read %1, now %2").arg(read.toString(), now.toString())));
 }

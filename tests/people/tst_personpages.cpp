@@ -355,8 +355,8 @@ void TestPersonPages::evaluationOfARowAnotherToolLeft_data()
 void TestPersonPages::evaluationOfARowAnotherToolLeft()
 {
     QFETCH(QString, stored);
-    m_app->db.sql(QStringLiteral("%1UPDATE conoscenzepersone SET %2 WHERE idpers = %3 AND idconosc = 'K2'")
-                      .arg(m_app->db.isMariaDb() ? "SET SESSION sql_mode = ''; " : "", stored, lit(Lucia)));
+    m_app->db.sqlAsAnotherTool(
+        QStringLiteral("UPDATE conoscenzepersone SET %1 WHERE idpers = %2 AND idconosc = 'K2'").arg(stored, lit(Lucia)));
     TFormPersona *w = openPerson(Lucia);
     knowledgeGrid(w, "K2");
 

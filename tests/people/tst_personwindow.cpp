@@ -284,7 +284,7 @@ void TestPersonWindow::valuesLeftByAnotherToolDoNotBlockTheSave_data()
     QTest::addColumn<QString>("expected"); // birth date | surname | name's bytes, after OK
     const QString lucia = QStringLiteral("|4C75636961");
     QTest::newRow("birth date left empty") << "datadinascita = ''" << "1990-04-03|Bianchi!" + lucia;
-    QTest::newRow("NUL inside the surname") << "cognome = concat('Bianchi', char(0), 'Rossi')"
+    QTest::newRow("NUL inside the surname") << "cognome = 'Bianchi' || char(0) || 'Rossi'"
                                             << "1990-04-03|Bianchi!" + lucia;
     if (m_app->db.isMariaDb())
         return;
@@ -299,10 +299,7 @@ void TestPersonWindow::valuesLeftByAnotherToolDoNotBlockTheSave()
 {
     QFETCH(QString, stored);
     QFETCH(QString, expected);
-    if (!m_app->db.isMariaDb())
-        stored.replace("concat('Bianchi', char(0), 'Rossi')", "cast(x'4269616E6368690052' as text)");
-    m_app->db.sql(QStringLiteral("%1UPDATE persone SET %2 WHERE idpers = %3")
-                      .arg(m_app->db.isMariaDb() ? "SET SESSION sql_mode = ''; " : "", stored, lit(Lucia)));
+    m_app->db.sqlAsAnotherTool(QStringLiteral("UPDATE persone SET %1 WHERE idpers = %2").arg(stored, lit(Lucia)));
 
     QPointer<TFormPersona> w = openPerson(Lucia, false);
     typeText(w->findChild<TAdvDBDateTimePicker *>("DateDatadiNascita")->lineEdit(), QStringLiteral("03/04/1990"));

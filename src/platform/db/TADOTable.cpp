@@ -223,6 +223,22 @@ QString TADOTable::whereKey(const QVariantList &original, ParameterValues &value
     return QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
 }
 
+QString TADOTable::insertStatement(const QStringList &columns, const QStringList &markers, bool underOwner) const
+{
+    if (columns.isEmpty())
+        return connection()->dialect().insertDefaultsStatement(quoted(m_table));
+    const QString into = QStringLiteral("INSERT INTO %1 (%2) ").arg(quoted(m_table), columns.join(QStringLiteral(", ")));
+    if (!underOwner)
+        return into + QStringLiteral("VALUES (%1)").arg(markers.join(QStringLiteral(", ")));
+    // The values come from the owner's row: one statement, so the owner
+    // cannot go between the check and the insertion, and its row stays
+    // locked until the insertion is committed.
+    return into
+        + QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :owner")
+              .arg(markers.join(QStringLiteral(", ")), quoted(m_owner.table), quoted(m_owner.key))
+        + connection()->dialect().lockingRead();
+}
+
 void TADOTable::writeInsert(QVariantList &row, const QList<bool> &assigned)
 {
     QStringList columns;
@@ -238,24 +254,10 @@ void TADOTable::writeInsert(QVariantList &row, const QList<bool> &assigned)
     }
     const int ownerColumn = m_owner.field.isEmpty() ? -1 : fieldIndex(m_owner.field);
     const QVariant owner = ownerColumn >= 0 ? row.value(ownerColumn) : QVariant();
-    if (!owner.isNull()) {
-        // One statement, so the owner cannot go between the check and the
-        // insertion; its row stays locked until the insertion is committed.
+    if (!owner.isNull())
         values.set(QStringLiteral("owner"), owner);
-        const QString sql = QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 WHERE %5 = :owner")
-                                .arg(quoted(m_table), columns.join(QStringLiteral(", ")),
-                                     markers.join(QStringLiteral(", ")), quoted(m_owner.table),
-                                     quoted(m_owner.key))
-            + connection()->dialect().lockingRead();
-        if (run(sql, values) == 0)
-            throw RecordNotFoundError(m_owner.missingMessage.arg(owner.toString()));
-    } else {
-        const QString sql = columns.isEmpty()
-            ? connection()->dialect().insertDefaultsStatement(quoted(m_table))
-            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                  .arg(quoted(m_table), columns.join(QStringLiteral(", ")), markers.join(QStringLiteral(", ")));
-        run(sql, values);
-    }
+    if (run(insertStatement(columns, markers, !owner.isNull()), values) == 0 && !owner.isNull())
+        throw RecordNotFoundError(m_owner.missingMessage.arg(owner.toString()));
 
     // A key the database assigned (an integer id) is read back, so the row
     // can be edited or deleted later without a re-read.

@@ -49,6 +49,9 @@ private:
     QString quoted(const QString &identifier) const;
     QString selectText(ParameterValues &values) const;
     int run(const QString &sql, const ParameterValues &values);
+    // The INSERT of the given columns; under an owner, one that stores the
+    // row only while the owner named by ":owner" exists.
+    QString insertStatement(const QStringList &columns, const QStringList &markers, bool underOwner) const;
     QString whereKey(const QVariantList &original, ParameterValues &values) const;
     // The key, and for each changed column the value it was read with.
     QString whereUnchanged(const QVariantList &original, const QList<int> &changed, ParameterValues &values) const;

@@ -3,6 +3,7 @@
 #include "ui_TFormMansione.h"
 
 #include "TFormSelezionaConoscenza.h"
+#include "data/RecordOwners.h"
 #include "people/TFormPersona.h"
 #include "platform/db/TADOQuery.h"
 #include "platform/db/TADOTable.h"
@@ -55,6 +56,7 @@ TFormMansione::TFormMansione(QObject *AOwner, const QString &idMansione, bool bN
     DSMansioniConoscenze = newSource(this, QStringLiteral("DSMansioniConoscenze"), ADOQryMansioniConoscenze);
     ADOTabConoscenzaMansione = newTable(this, QStringLiteral("ADOTabConoscenzaMansione"),
                                         QStringLiteral("mansioniconoscenze"));
+    belongsToJobRole(ADOTabConoscenzaMansione);
     ADOQryElim = newQuery(this, QStringLiteral("ADOQryElim"), {});
     ADOQryPersoneMansione = newQuery(this, QStringLiteral("ADOQryPersoneMansione"), {
         QStringLiteral("SELECT Persone.idpers, Persone.Cognome, Persone.Nome FROM MansioniPersone "),

@@ -12,7 +12,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/TDBAdvGrid.h"
 #include "records/Components.h"
-#include "records/Transaction.h"
+#include "platform/db/Transaction.h"
 
 
 #include <memory>

@@ -4,6 +4,7 @@
 
 #include "TFormValutazionePersonaCorso.h"
 #include "catalogue/TFormSelezionaConoscenza.h"
+#include "data/RecordOwners.h"
 #include "people/TFormSelezionePersona.h"
 #include "people/TFormValutazione.h"
 #include "platform/ui/EmbeddedImage.h"
@@ -88,6 +89,8 @@ TFormCorso::TFormCorso(QObject *AOwner, const QString &idCorso, bool bNuovo)
     ADOQryCorsiConoscenze->setKeyFields({QStringLiteral("idconosc")});
     ADOTabCorsiPersone = newTable(this, QStringLiteral("ADOTabCorsiPersone"), QStringLiteral("corsipersone"));
     ADOTabCorsiConoscenze = newTable(this, QStringLiteral("ADOTabCorsiConoscenze"), QStringLiteral("corsiconoscenze"));
+    belongsToCourse(ADOTabCorsiPersone);
+    belongsToCourse(ADOTabCorsiConoscenze);
     ADOQryElim = newQuery(this, QStringLiteral("ADOQryElim"), {});
 
     bindControls();

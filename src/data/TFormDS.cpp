@@ -1,5 +1,7 @@
 #include "TFormDS.h"
 
+#include "RecordOwners.h"
+#include "platform/db/DatabaseError.h"
 #include "platform/db/TADOConnection.h"
 #include "platform/db/TADOQuery.h"
 #include "platform/db/TADOTable.h"
@@ -45,6 +47,7 @@ TFormDS::TFormDS(QObject *owner, const QString &dataSourceName) : QObject(owner)
     // Propagation only inserts through it: reading the whole table first
     // would make its memory grow with the table.
     ADOTabConoscenzePersone->setAppendOnly(true);
+    belongsToPerson(ADOTabConoscenzePersone);
 
     ADOCon->open();
 }
@@ -105,10 +108,24 @@ void TFormDS::addPairIfMissing(const QString &idpers, const QString &idconosc)
     if (!ADOQryConoscenzePersone->isEmpty())
         return;
     ADOTabConoscenzePersone->append();
-    ADOTabConoscenzePersone->fieldByName(QStringLiteral("idpers")).setValue(idpers);
-    ADOTabConoscenzePersone->fieldByName(QStringLiteral("idconosc")).setValue(idconosc);
-    ADOTabConoscenzePersone->fieldByName(QStringLiteral("presente")).setValue(0);
-    ADOTabConoscenzePersone->post();
+    try {
+        ADOTabConoscenzePersone->fieldByName(QStringLiteral("idpers")).setValue(idpers);
+        ADOTabConoscenzePersone->fieldByName(QStringLiteral("idconosc")).setValue(idconosc);
+        ADOTabConoscenzePersone->fieldByName(QStringLiteral("presente")).setValue(0);
+        ADOTabConoscenzePersone->post();
+    } catch (...) {
+        ADOTabConoscenzePersone->cancel();
+        throw;
+    }
+}
+
+void TFormDS::forListedPerson(const std::function<void()> &addRows)
+{
+    try {
+        addRows();
+    } catch (const RecordNotFoundError &) {
+        // Deleted at another desk since the list was read: she needs no rows.
+    }
 }
 
 void TFormDS::VerificaEAggiornaConoscenze()
@@ -121,8 +138,10 @@ void TFormDS::VerificaEAggiornaConoscenze()
     ADOTabConoscenzePersone->open();
     for (ADOQryPersone->first(); !ADOQryPersone->eof(); ADOQryPersone->next()) {
         const QString idpers = ADOQryPersone->fieldByName(QStringLiteral("idpers")).asString();
-        for (ADOQryConoscenze->first(); !ADOQryConoscenze->eof(); ADOQryConoscenze->next())
-            addPairIfMissing(idpers, ADOQryConoscenze->fieldByName(QStringLiteral("idconosc")).asString());
+        forListedPerson([&] {
+            for (ADOQryConoscenze->first(); !ADOQryConoscenze->eof(); ADOQryConoscenze->next())
+                addPairIfMissing(idpers, ADOQryConoscenze->fieldByName(QStringLiteral("idconosc")).asString());
+        });
     }
     ADOQryPersone->close();
     ADOQryConoscenze->close();
@@ -136,7 +155,9 @@ void TFormDS::AggiungiConoscenzaPersone(const QString &idconosc)
     ADOTabConoscenzePersone->close();
     ADOTabConoscenzePersone->open();
     for (ADOQryPersone->first(); !ADOQryPersone->eof(); ADOQryPersone->next())
-        addPairIfMissing(ADOQryPersone->fieldByName(QStringLiteral("idpers")).asString(), idconosc);
+        forListedPerson([&] {
+            addPairIfMissing(ADOQryPersone->fieldByName(QStringLiteral("idpers")).asString(), idconosc);
+        });
     ADOQryPersone->close();
     ADOTabConoscenzePersone->close();
 }

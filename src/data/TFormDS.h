@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 class TADOConnection;
 class TForm;
@@ -45,6 +47,9 @@ public:
 private:
     void openAllPersons();
     void addPairIfMissing(const QString &idpers, const QString &idconosc);
+    // Runs the adding of one person's rows, for a person of a list read
+    // before; one deleted since is passed over.
+    static void forListedPerson(const std::function<void()> &addRows);
 };
 
 extern TFormDS *FormDS;

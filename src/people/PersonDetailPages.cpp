@@ -7,7 +7,7 @@
 #include "platform/ui/TForm.h"
 #include "records/DetailWindow.h"
 #include "records/Frame.h"
-#include "records/Transaction.h"
+#include "platform/db/Transaction.h"
 
 namespace {
 

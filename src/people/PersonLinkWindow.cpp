@@ -1,12 +1,13 @@
 #include "PersonLinkWindow.h"
 
 #include "TFormSelezionePersona.h"
+#include "data/RecordOwners.h"
 #include "data/TFormDS.h"
 #include "platform/db/TADOTable.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/TDBAdvEdit.h"
 #include "records/Components.h"
-#include "records/Transaction.h"
+#include "platform/db/Transaction.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -67,6 +68,8 @@ PersonLinkWindow::PersonLinkWindow(QObject *owner, const QString &componentName,
     m_link = newTable(this, m_linkSpec.linkTableName, m_linkSpec.linkTable);
     m_linkSource = newSource(this, m_linkSpec.linkSourceName, m_link);
     m_reciprocal = newTable(this, m_linkSpec.reciprocalTableName, m_linkSpec.reciprocalTable);
+    // The reciprocal row is the other person's.
+    belongsToPerson(m_reciprocal);
 }
 
 void PersonLinkWindow::openLink(qlonglong id, bool isNew, TDBAdvEdit *otherSurname, TDBAdvEdit *otherName,

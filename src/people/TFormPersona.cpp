@@ -9,6 +9,7 @@
 #include "TFormSupervisore.h"
 #include "catalogue/TFormSelezioneMansione.h"
 #include "courses/TFormCorso.h"
+#include "data/RecordOwners.h"
 #include "data/TFormDS.h"
 #include "people/TFormValutazione.h"
 #include "platform/db/TADOQuery.h"
@@ -94,6 +95,7 @@ TFormPersona::TFormPersona(QObject *AOwner, const QString &idPersona, bool bNuov
     });
     DSMansioniPersone = newSource(this, QStringLiteral("DSMansioniPersone"), ADOQryMansioniPersone);
     ADOTabMansioniPersone = newTable(this, QStringLiteral("ADOTabMansioniPersone"), QStringLiteral("mansionipersone"));
+    belongsToPerson(ADOTabMansioniPersone);
     ADOQryElim = newQuery(this, QStringLiteral("ADOQryElim"), {});
 
     ADOQryConoscenzePersone = newQuery(this, QStringLiteral("ADOQryConoscenzePersone"), {

@@ -2,6 +2,7 @@
 
 #include "EditTexts.h"
 #include "Frame.h"
+#include "data/RecordOwners.h"
 #include "data/TFormDS.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/TADOTable.h"
@@ -46,6 +47,7 @@ void DetailWindow::bindParts(TADOTable *table, TDataSource *source, QLineEdit *p
                              QPushButton *cancel)
 {
     m_table = table;
+    belongsToPerson(m_table);
     m_copiedEditsSource = source;
     bindNamedControls<TDBAdvEdit>(this, source);
     bindNamedControls<TDBAdvMemo>(this, source);

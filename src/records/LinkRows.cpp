@@ -18,6 +18,11 @@ void addLinkRows(const LinkTable &link, const QString &code, const QStringList &
         } catch (const DuplicateKeyError &) {
             link.table->cancel();
             Dialogs::showMessage(link.label + chosen + QStringLiteral(" già presente!"));
+        } catch (const RecordNotFoundError &e) {
+            // The record is gone: no code can be stored under it.
+            link.table->cancel();
+            Dialogs::showError(e.message());
+            break;
         } catch (const std::exception &e) {
             link.table->cancel();
             Dialogs::showException(e);

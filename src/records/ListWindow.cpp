@@ -1,10 +1,10 @@
 #include "ListWindow.h"
 
 #include "Frame.h"
-#include "Transaction.h"
 #include "data/TFormDS.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/TADOQuery.h"
+#include "platform/db/Transaction.h"
 #include "platform/ui/Dialogs.h"
 
 namespace {

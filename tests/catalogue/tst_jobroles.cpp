@@ -300,6 +300,17 @@ void TestJobRoles::requiredKnowledgeIsAddedThroughThePicker()
     QCOMPARE(g->rowCount(), 3);
     QCOMPARE(g->cells(1, g->row()), QString("K1"));
     QCOMPARE(g->cells(2, gridRowOf(g, Welding)), QStringLiteral("Descrizione ") + Welding);
+
+    // Another desk deletes the role while its window is open here: nothing
+    // more is stored for it.
+    AppFixture::deleteAtAnotherDesk({"mansioni", "mansionipersone", "mansioniconoscenze"}, "idmansione", Role);
+    m_app->dialogs.clear();
+    pickKnowledge({"K3"});
+    button(w, "BtnAggiungiConoscenza")->click();
+    QCOMPARE(m_app->dialogs.texts(),
+             QStringList{QStringLiteral("La mansione \"%1\" è stata eliminata da un altro utente: non è stato salvato "
+                                        "nulla. Chiudere la finestra.").arg(Role)});
+    QCOMPARE(sql("SELECT count(*) FROM mansioniconoscenze"), QString("0"));
 }
 
 void TestJobRoles::removingKnowledgeTakesTheCurrentRowOnly_data()

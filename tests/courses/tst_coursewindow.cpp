@@ -80,6 +80,7 @@ private slots:
     void courseNoLongerThereOpensNoWindow();
     void participantsAreAddedAndTakenAway();
     void commandsUseTheCourseOwnKey();
+    void nothingIsAddedToACourseDeletedAtAnotherDesk();
     void participantEvaluation_data();
     void participantEvaluation();
     void knowledgeIsEvaluatedForTheCurrentParticipant();
@@ -454,6 +455,33 @@ void TestCourseWindow::commandsUseTheCourseOwnKey()
              QString("2"));
     QCOMPARE(m_app->dialogs.texts(), QStringList({"Togliere la persona selezionata dal corso?",
                                                   "Togliere la conoscenza selezionata dal corso?"}));
+}
+
+// The course window stays open at this desk while another deletes the
+// course: participants and knowledge picked then are not stored.
+void TestCourseWindow::nothingIsAddedToACourseDeletedAtAnotherDesk()
+{
+    addCourse(*m_app, Welding);
+    addParticipant(*m_app, Welding, "P1");
+    TFormCorso *w = openCourse(Welding);
+    AppFixture::deleteAtAnotherDesk({"corsi", "corsiconoscenze", "corsipersone"}, "idcorso", Welding);
+    const QString gone = QStringLiteral("Il corso \"%1\" è stato eliminato da un altro utente: non è stato salvato "
+                                        "nulla. Chiudere la finestra.").arg(Welding);
+
+    pickPeople({"P1", "P2"});
+    button(w, "BtnAggiungiMansione")->click();
+    QCOMPARE(m_app->dialogs.texts(), QStringList{gone});
+    QCOMPARE(m_app->dialogs.boxes[0].kind, Dialogs::BoxKind::Error);
+
+    m_app->dialogs.clear();
+    pages(w)->setActivePageIndex(Conoscenze);
+    pickPeople({"K1", "K2"}); // the knowledge picker is worked the same way
+    button(w, "BtnAggiungiConoscenza")->click();
+    QCOMPARE(m_app->dialogs.texts(), QStringList{gone});
+    for (const char *table : {"corsipersone", "corsiconoscenze"})
+        QCOMPARE(m_app->sqlite(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(table))), QString("0"));
+    QCOMPARE(grid(w, "GridM")->rowCount(), 1);
+    QCOMPARE(grid(w, "GridC")->rowCount(), 1);
 }
 
 void TestCourseWindow::participantEvaluation_data()

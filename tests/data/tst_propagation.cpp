@@ -23,6 +23,7 @@ private slots:
     void onePersonGetsEveryItem();
     void codesWithQuotesAndPercentTravelExactly();
     void aFailureKeepsTheRowsStoredSoFar();
+    void noRowsForAPersonWhoIsGone();
     void dataSourceThatCannotOpenFailsCreation();
     void refreshQueryInFormKeepsTheRow();
 
@@ -123,6 +124,18 @@ void TestPropagation::codesWithQuotesAndPercentTravelExactly()
     m_ds->ADOCon->execute("insert into conoscenzepersone (idpers, idconosc, presente) values ('AB', '50%', 1)");
     m_ds->VerificaEAggiornaConoscenze();
     QCOMPARE(pairs(), QString("A%/50%=0 A%/K'1=0 AB/50%=1 AB/K'1=0 O'Neil/50%=0 O'Neil/K'1=0"));
+}
+
+// Her knowledge rows are added after she was deleted at another desk: none
+// is stored, to be inherited by the next person given her code.
+void TestPropagation::noRowsForAPersonWhoIsGone()
+{
+    m_ds->ADOCon->execute("insert into persone (idpers) values ('P1')");
+    m_ds->ADOCon->execute("insert into conoscenze (idconosc) values ('K1'), ('K2')");
+    QVERIFY_THROWS_EXCEPTION(RecordNotFoundError, m_ds->AggiungiConoscenzePersona("P2"));
+    QCOMPARE(pairs(), QString());
+    m_ds->AggiungiConoscenzePersona("P1");
+    QCOMPARE(pairs(), QString("P1/K1=0 P1/K2=0"));
 }
 
 void TestPropagation::aFailureKeepsTheRowsStoredSoFar()

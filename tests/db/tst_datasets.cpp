@@ -25,10 +25,14 @@ private slots:
     void editPostAndCancel();
     void newIdComesFromTheDatabase();
     void postOfAVanishedRowIsAnError();
+    void aRowChangedByAnotherDeskIsNotOverwritten_data();
     void aRowChangedByAnotherDeskIsNotOverwritten();
+    void oddStoredValuesCanBeChanged_data();
+    void oddStoredValuesCanBeChanged();
     void changesOfOtherColumnsAndOddFormsDoNotBlock_data();
     void changesOfOtherColumnsAndOddFormsDoNotBlock();
     void deleteRecord();
+    void rowsOfARecordNeedTheRecord();
     void editOnEmptyDataSetIsRefused();
     void textConversions_data();
     void textConversions();
@@ -261,8 +265,21 @@ void TestDataSets::postOfAVanishedRowIsAnError()
     QVERIFY_THROWS_EXCEPTION(RecordNotFoundError, t->post());
 }
 
+// Desk B confirmed the surname after desk A read it (or deleted the row):
+// A's confirmation is refused and B's work stays, whatever the database's
+// collation would take for equal.
+void TestDataSets::aRowChangedByAnotherDeskIsNotOverwritten_data()
+{
+    QTest::addColumn<QVariant>("otherDesk"); // B's surname; null when B deleted the row
+    QTest::newRow("another surname") << QVariant("Scrivania B");
+    QTest::newRow("letter case only") << QVariant("COGNOME B");
+    QTest::newRow("a blank added") << QVariant("Cognome B ");
+    QTest::newRow("row deleted") << QVariant();
+}
+
 void TestDataSets::aRowChangedByAnotherDeskIsNotOverwritten()
 {
+    QFETCH(QVariant, otherDesk);
     TADOTable *t = table("persone");
     t->open();
     QVERIFY(t->locate("idpers", "B"));
@@ -272,7 +289,18 @@ void TestDataSets::aRowChangedByAnotherDeskIsNotOverwritten()
     TADOConnection other;
     other.setDataSourceName("Velmoria");
     other.open();
-    other.execute("update persone set cognome = 'Scrivania B' where idpers = 'B'");
+    TADOTable deskB;
+    deskB.setConnection(&other);
+    deskB.setTableName("persone");
+    deskB.open();
+    QVERIFY(deskB.locate("idpers", "B"));
+    if (otherDesk.isNull()) {
+        deskB.deleteRecord();
+    } else {
+        deskB.edit();
+        deskB.fieldByName("cognome").setValue(otherDesk);
+        deskB.post();
+    }
 
     try {
         t->post();
@@ -282,7 +310,64 @@ void TestDataSets::aRowChangedByAnotherDeskIsNotOverwritten()
     }
     QCOMPARE(t->state(), DataSetState::Edit);
     QCOMPARE(t->fieldByName("cognome").asString(), QString("Scrivania A"));
-    QCOMPARE(m_db->sql("select cognome from persone where idpers='B'"), QString("Scrivania B"));
+    QCOMPARE(m_db->sql("select '[' || cognome || ']' from persone where idpers='B'"),
+             otherDesk.isNull() ? QString() : '[' + otherDesk.toString() + ']');
+}
+
+// Values another tool stored in a form this program does not read back as
+// stored: changing them is no change by someone else.
+void TestDataSets::oddStoredValuesCanBeChanged_data()
+{
+    QTest::addColumn<QString>("tableName");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("stored"); // SQL of the value the other tool wrote
+    QTest::addColumn<QVariant>("value"); // what this desk confirms
+    // Values MariaDB takes too (in a session that is not strict, as many
+    // tools run), in the form it turns them into.
+    QTest::newRow("empty text in a date") << "persone" << "datadinascita" << "''" << QVariant(QDate(1990, 4, 3));
+    QTest::newRow("Italian date in a date") << "persone" << "datadinascita" << "'03/04/1990'" << QVariant(QDate(1990, 4, 3));
+    QTest::newRow("decimal comma in a cost") << "corsi" << "costo" << "'12,5'" << QVariant(12.5);
+    QTest::newRow("word in a flag") << "persone" << "attivo" << "'si'" << QVariant(1);
+    QTest::newRow("NUL inside a text") << "persone" << "cognome" << "'prima' || char(0) || 'dopo'" << QVariant("Dopo");
+    if (m_db->isMariaDb())
+        return;
+    QTest::newRow("day number in a date") << "conoscenzepersone" << "scadenza" << "2447985" << QVariant(QDate(2030, 1, 31));
+    QTest::newRow("empty text in a cost") << "corsi" << "costo" << "''" << QVariant(7.25);
+    QTest::newRow("empty text in a flag") << "conoscenzepersone" << "presente" << "''" << QVariant(1);
+    QTest::newRow("Latin-1 text") << "persone" << "cognome" << "cast(x'63616666E8' as text)" << QVariant("Caffè");
+    QTest::newRow("BLOB in a text") << "persone" << "note" << "x'00FF10'" << QVariant("nota");
+    QTest::newRow("BLOB in a date") << "conoscenzepersone" << "scadenza" << "x'3230'" << QVariant(QDate(2030, 1, 31));
+}
+
+void TestDataSets::oddStoredValuesCanBeChanged()
+{
+    QFETCH(QString, tableName);
+    QFETCH(QString, column);
+    QFETCH(QString, stored);
+    QFETCH(QVariant, value);
+    m_con->execute("delete from corsi");
+    m_con->execute("insert into corsi (idcorso, costo) values ('C1', 1)");
+    m_con->execute("insert into conoscenzepersone (idpers, idconosc, presente) values ('B', 'K1', 0)");
+    const QString keyField = tableName == "corsi" ? "idcorso" : "idpers";
+    const QString code = tableName == "corsi" ? "C1" : "B";
+    m_db->sqlAsAnotherTool(QString("update %1 set %2 = %3 where %4 = '%5'").arg(tableName, column, stored, keyField, code));
+
+    TADOTable *t = table(tableName);
+    t->open();
+    QVERIFY(t->locate(keyField, code));
+    const QVariant read = t->fieldByName(column).value();
+    t->edit();
+    t->fieldByName(column).setValue(value);
+    try {
+        t->post();
+    } catch (const DatabaseError &e) {
+        QFAIL(qPrintable(QString("read %1: %2").arg(read.toString(), e.message())));
+    }
+    t->close();
+    t->open();
+    QVERIFY(t->locate(keyField, code));
+    const QVariant now = t->fieldByName(column).value();
+    QVERIFY2(sameValue(now, value), qPrintable(QString("read %1, now %2").arg(read.toString(), now.toString())));
 }
 
 // What another desk did to columns this one does not change, and values
@@ -336,6 +421,39 @@ void TestDataSets::deleteRecord()
     QCOMPARE(m_db->sqlite("select count(*) from persone where idpers='E'"), QString("0"));
     m_con->execute("delete from persone where idpers='D'");
     QVERIFY_THROWS_EXCEPTION(RecordNotFoundError, t->deleteRecord());
+}
+
+// A row that belongs to a person is stored only while she is there: another
+// desk may delete her after this one read its rows.
+void TestDataSets::rowsOfARecordNeedTheRecord()
+{
+    TADOTable *t = table("lavori");
+    t->setOwner("idpers", "persone", "idpers", "La persona %1 non c'è più");
+    t->open();
+    TADOConnection other;
+    other.setDataSourceName("Velmoria");
+    other.open();
+    other.execute("delete from persone where idpers = 'C'");
+
+    t->append();
+    t->fieldByName("idpers").setValue("C");
+    t->fieldByName("titolo").setValue("Tornitore");
+    try {
+        t->post();
+        QFAIL("stored under a person who is gone");
+    } catch (const RecordNotFoundError &e) {
+        QCOMPARE(e.message(), QString("La persona C non c'è più"));
+    }
+    QCOMPARE(t->state(), DataSetState::Insert);
+    QCOMPARE(m_db->sql("select count(*) from lavori"), QString("0"));
+
+    // Under a person who is there it is stored, with the id it was given.
+    t->fieldByName("idpers").setValue("B");
+    t->post();
+    t->edit();
+    t->fieldByName("contratto").setValue("Fisso");
+    t->post();
+    QCOMPARE(m_db->sql("select idpers || titolo || contratto from lavori"), QString("BTornitoreFisso"));
 }
 
 void TestDataSets::editOnEmptyDataSetIsRefused()

@@ -126,7 +126,7 @@ void TestRowReading::initTestCase()
         m_con->execute(sql);
     // Values another tool may have left in SQLite, which keeps any value in
     // any column: a date that is no date, a word in a number column, texts
-    // with a NUL inside and at the end.
+    // with a NUL inside and at the end, texts in another encoding.
     if (!m_db->isMariaDb()) {
         m_con->execute("insert into conoscenzepersone (idpers, idconosc, presente, scadenza) "
                        "values ('P3', 'K1', 'molto', 'domani')");
@@ -134,6 +134,17 @@ void TestRowReading::initTestCase()
                        "values ('P4', 'K1', 7.5, '')");
         m_con->execute("insert into conoscenzepersone (idpers, idconosc, giudizio, commenti) "
                        "values ('P5', 'K1', cast(x'41004200' as text), cast(x'4100' as text))");
+        // Bytes that are not UTF-8: Latin-1 "caffè" alone, after UTF-8 "è"
+        // and before a NUL; a Latin-1 letter that is no UTF-8 lead byte; a
+        // broken sequence; a surrogate and a NUL written as UTF-8; a lead
+        // byte beyond Unicode.
+        const QStringList odd = {"63616666E8", "C3A82063616666E8", "E80041", "41A942",
+                                 "E228A1", "EDA080", "E0808041", "F4808080"};
+        for (int i = 0; i < odd.size(); ++i)
+            m_con->execute(QString("insert into conoscenzepersone (idpers, idconosc, giudizio) "
+                                   "values ('P6', 'K%1', cast(x'%2' as text))")
+                               .arg(i)
+                               .arg(odd[i]));
     }
 }
 

@@ -83,6 +83,18 @@ inline void addRowsEverywhere(AppFixture &app, const QString &code, const QStrin
     app.exec(QStringLiteral("INSERT INTO sottoposti (idpers, idsottoposto, relazione) VALUES (%1, %2, 'aiuto')").arg(c, lit(other)));
 }
 
+// Another desk deletes the person with all her rows, as its people list does.
+inline void deleteAtAnotherDesk(const QString &code)
+{
+    AppFixture::deleteAtAnotherDesk(PersonTables, QStringLiteral("idpers"), code);
+}
+
+inline QString personGone(const QString &code)
+{
+    return QStringLiteral("La persona \"%1\" è stata eliminata da un altro utente: non è stato salvato nulla. "
+                          "Chiudere la finestra.").arg(code);
+}
+
 // How many rows of `code` each of the eight tables holds, as one text.
 inline QString rowCounts(AppFixture &app, const QString &code)
 {

@@ -101,6 +101,8 @@ private slots:
     void removingALinkTakesOnlyItsReciprocalRow();
     void refusedReciprocalRowStoresNeither_data();
     void refusedReciprocalRowStoresNeither();
+    void noRowForAPersonDeletedAtAnotherDesk_data();
+    void noRowForAPersonDeletedAtAnotherDesk();
 
 private:
     TFormPersona *openPerson(const QString &code, int page);
@@ -588,6 +590,49 @@ void TestPersonDetails::refusedReciprocalRowStoresNeither()
     QVERIFY(detailWindows().isEmpty());
     QCOMPARE(linkRows(*m_app, kind.table, kind.otherColumn), Lucia + "|" + Carla + "|tutor|-");
     QCOMPARE(linkRows(*m_app, kind.reciprocalTable, kind.reciprocalColumn), Carla + "|" + Lucia + "||");
+}
+
+// Her window stays open at this desk while another deletes her (or the
+// person chosen as her supervisor or subordinate): what is confirmed then is
+// not stored, and the user is told why.
+void TestPersonDetails::noRowForAPersonDeletedAtAnotherDesk_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("subject");
+    QTest::addColumn<QString>("deleted");
+    QTest::newRow("work") << 3 << "Lavoro" << Lucia;
+    QTest::newRow("experience") << 4 << "Esperienza" << Lucia;
+    QTest::newRow("education") << 5 << "Istruzione" << Lucia;
+    QTest::newRow("supervisor") << 6 << "Supervisore" << Lucia;
+    QTest::newRow("subordinate") << 7 << "Sottoposto" << Lucia;
+    QTest::newRow("supervisor deleted") << 6 << "Supervisore" << Marco;
+    QTest::newRow("subordinate deleted") << 7 << "Sottoposto" << Marco;
+}
+
+void TestPersonDetails::noRowForAPersonDeletedAtAnotherDesk()
+{
+    QFETCH(int, page);
+    QFETCH(QString, subject);
+    QFETCH(QString, deleted);
+    TFormPersona *w = openPerson(Lucia, page);
+    button(w, "BtnAggiungi" + subject)->click();
+    DetailWindow *d = onlyDetailWindow();
+    QVERIFY(d);
+    if (QPushButton *choose = button(d, "Btn" + subject)) {
+        pickPerson(Marco);
+        choose->click();
+    }
+    if (TDBAdvEdit *year = edit(d, "EditAnno"))
+        typeKeys(year->lineEdit(), QStringLiteral("1998"));
+    deleteAtAnotherDesk(deleted);
+    button(d, "BtnOk")->click();
+    AppFixture::flush();
+
+    QCOMPARE(m_app->dialogs.texts(), QStringList{personGone(deleted)});
+    QCOMPARE(onlyDetailWindow(), d);
+    QCOMPARE(d->findChild<TADOTable *>()->state(), DataSetState::Insert);
+    for (const char *table : {"lavori", "esperienze", "istruzione", "supervisori", "sottoposti"})
+        QCOMPARE(m_app->sqlite(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(table))), QString("0"));
 }
 
 QTEST_MAIN(TestPersonDetails)

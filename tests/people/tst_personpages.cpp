@@ -70,10 +70,13 @@ private slots:
     void cleanup();
 
     void rolesAreAddedAndTakenAway();
+    void noRoleForAPersonDeletedAtAnotherDesk();
     void evaluationIsStoredAndShownOnItsRow_data();
     void evaluationIsStoredAndShownOnItsRow();
     void evaluationNotConfirmedChangesNothing_data();
     void evaluationNotConfirmedChangesNothing();
+    void evaluationOfARowAnotherToolLeft_data();
+    void evaluationOfARowAnotherToolLeft();
     void withoutAKnowledgeRowNothingIsEvaluated();
 
 private:
@@ -213,6 +216,29 @@ void TestPersonPages::rolesAreAddedAndTakenAway()
              QString("2"));
 }
 
+// Her window stays open at this desk while another deletes her: the roles
+// picked then are not stored for a person who is no more.
+void TestPersonPages::noRoleForAPersonDeletedAtAnotherDesk()
+{
+    TFormPersona *w = openPerson(Lucia);
+    deleteAtAnotherDesk(Lucia);
+    m_app->dialogs.modalHandlers.enqueue([](QDialog *shown) {
+        auto *picker = static_cast<PickerDialog *>(shown);
+        picker->show();
+        TDBAdvGrid *g = picker->grid();
+        for (const QString &code : {Welder, Driver})
+            QTest::mouseClick(g->view()->viewport(), Qt::LeftButton, Qt::ControlModifier, rowCentre(g, gridRowOf(g, code)));
+        picker->findChild<QPushButton *>("BtnSeleziona")->click();
+        return picker->result();
+    });
+    button(w, "BtnAggiungiMansione")->click();
+
+    QCOMPARE(m_app->dialogs.texts(), QStringList{personGone(Lucia)});
+    QCOMPARE(m_app->dialogs.boxes[0].kind, Dialogs::BoxKind::Error);
+    QCOMPARE(m_app->sqlite("SELECT count(*) FROM mansionipersone"), QString("0"));
+    QCOMPARE(grid(w, "GridM")->rowCount(), 1);
+}
+
 void TestPersonPages::evaluationIsStoredAndShownOnItsRow_data()
 {
     QTest::addColumn<bool>("byDoubleClick");
@@ -313,6 +339,39 @@ void TestPersonPages::evaluationNotConfirmedChangesNothing()
     button(w, "BtnValutazione")->click();
     QVERIFY(m_app->dialogs.modalHandlers.isEmpty());
     QCOMPARE(evaluation(*m_app, Lucia, "K2"), QString("0|da vedere||"));
+}
+
+// The flag or the expiry of her row as another tool left it: the dialog
+// stores the evaluation all the same.
+void TestPersonPages::evaluationOfARowAnotherToolLeft_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("flag left as an empty text") << "presente = ''";
+    QTest::newRow("expiry left as an empty text") << "scadenza = ''";
+    if (!m_app->db.isMariaDb())
+        QTest::newRow("flag left as a word") << "presente = 'no'";
+}
+
+void TestPersonPages::evaluationOfARowAnotherToolLeft()
+{
+    QFETCH(QString, stored);
+    m_app->db.sqlAsAnotherTool(
+        QStringLiteral("UPDATE conoscenzepersone SET %1 WHERE idpers = %2 AND idconosc = 'K2'").arg(stored, lit(Lucia)));
+    TFormPersona *w = openPerson(Lucia);
+    knowledgeGrid(w, "K2");
+
+    answerEvaluation([](TFormValutazione *dialog) {
+        QVERIFY(!dialog->findChild<TDBCheckBox *>("CBPresente")->isChecked());
+        QTest::mouseClick(dialog->findChild<TDBCheckBox *>("CBPresente"), Qt::LeftButton);
+        typeText(dialog->findChild<TAdvDBDateTimePicker *>("AdvDBDateTimePicker1")->lineEdit(),
+                 QStringLiteral("09/03/2031"));
+        QTest::mouseClick(dialog->findChild<QPushButton *>("BtnOk"), Qt::LeftButton);
+    });
+    button(w, "BtnValutazione")->click();
+
+    QVERIFY2(m_app->dialogs.boxes.isEmpty(), qPrintable(m_app->dialogs.lastText()));
+    QVERIFY(!FormValutazione->isVisible());
+    QCOMPARE(evaluation(*m_app, Lucia, "K2"), QString("1|da vedere|2031-03-09|"));
 }
 
 void TestPersonPages::withoutAKnowledgeRowNothingIsEvaluated()

@@ -63,6 +63,8 @@ private slots:
     void refusedCodeKeepsTheNewPersonPending();
     void postThatReachesNoRowKeepsTheWindow();
     void anotherDeskChangedThePersonMeanwhile();
+    void valuesLeftByAnotherToolDoNotBlockTheSave_data();
+    void valuesLeftByAnotherToolDoNotBlockTheSave();
     void leavingWithoutOkStoresNothing_data();
     void leavingWithoutOkStoresNothing();
     void existingPersonShowsHerRowsOnEveryPage();
@@ -248,7 +250,9 @@ void TestPersonWindow::anotherDeskChangedThePersonMeanwhile()
     lucia.set(QStringLiteral("p"), Lucia);
 
     TFormPersona *w = openPerson(Lucia, false);
-    otherDesk.execute(QStringLiteral("UPDATE persone SET nome = 'Luisa' WHERE idpers = :p"), lucia);
+    // Only the letter case: a database that ignores case takes it for the
+    // name this window read.
+    otherDesk.execute(QStringLiteral("UPDATE persone SET nome = 'LUCIA' WHERE idpers = :p"), lucia);
     typeInto(w, "EditNome", QStringLiteral("!"));
     button(w, "BtnOk")->click();
 
@@ -258,7 +262,7 @@ void TestPersonWindow::anotherDeskChangedThePersonMeanwhile()
     QVERIFY(!w->isReleased());
     QCOMPARE(w->ADOTabPersone->state(), DataSetState::Edit);
     QCOMPARE(m_app->sqlite(QStringLiteral("SELECT nome FROM persone WHERE idpers = %1").arg(lit(Lucia))),
-             QString("Luisa"));
+             QString("LUCIA"));
     button(w, "BtnAnnulla")->click();
     AppFixture::flush();
 
@@ -269,7 +273,45 @@ void TestPersonWindow::anotherDeskChangedThePersonMeanwhile()
     button(w, "BtnOk")->click();
     QVERIFY(m_app->dialogs.boxes.isEmpty());
     QCOMPARE(m_app->sqlite(QStringLiteral("SELECT nome || '/' || citta FROM persone WHERE idpers = %1").arg(lit(Lucia))),
-             QString("Luisa!/Bari"));
+             QString("LUCIA!/Bari"));
+}
+
+// Another tool left values this program does not read back as stored: the
+// user changes them, and what she did not change stays as it was.
+void TestPersonWindow::valuesLeftByAnotherToolDoNotBlockTheSave_data()
+{
+    QTest::addColumn<QString>("stored");   // her row as the other tool left it
+    QTest::addColumn<QString>("expected"); // birth date | surname | name's bytes, after OK
+    const QString lucia = QStringLiteral("|4C75636961");
+    QTest::newRow("birth date left empty") << "datadinascita = ''" << "1990-04-03|Bianchi!" + lucia;
+    QTest::newRow("NUL inside the surname") << "cognome = 'Bianchi' || char(0) || 'Rossi'"
+                                            << "1990-04-03|Bianchi!" + lucia;
+    if (m_app->db.isMariaDb())
+        return;
+    QTest::newRow("birth date as a day number") << "datadinascita = 2447985" << "1990-04-03|Bianchi!" + lucia;
+    // Latin-1 "Bianchè" and "Lucìa".
+    QTest::newRow("Latin-1 surname and name")
+        << "cognome = cast(x'4269616E6368E8' as text), nome = cast(x'4C75EC6961' as text)"
+        << QStringLiteral("1990-04-03|Bianchè!|4C75EC6961");
+}
+
+void TestPersonWindow::valuesLeftByAnotherToolDoNotBlockTheSave()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, expected);
+    m_app->db.sqlAsAnotherTool(QStringLiteral("UPDATE persone SET %1 WHERE idpers = %2").arg(stored, lit(Lucia)));
+
+    QPointer<TFormPersona> w = openPerson(Lucia, false);
+    typeText(w->findChild<TAdvDBDateTimePicker *>("DateDatadiNascita")->lineEdit(), QStringLiteral("03/04/1990"));
+    typeInto(w, "EditCognome", QStringLiteral("!"));
+    button(w, "BtnOk")->click();
+    AppFixture::flush();
+
+    QVERIFY2(m_app->dialogs.boxes.isEmpty(), qPrintable(m_app->dialogs.lastText()));
+    QVERIFY(!w || w->isReleased());
+    QCOMPARE(m_app->db.sql(QStringLiteral("SELECT datadinascita || '|' || cognome || '|' || hex(nome) FROM persone "
+                                          "WHERE idpers = %1").arg(lit(Lucia))),
+             expected);
 }
 
 void TestPersonWindow::leavingWithoutOkStoresNothing_data()

@@ -59,6 +59,19 @@ public:
 
     static void flush() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
+    // Another desk deletes a record: the rows whose `column` holds `code`
+    // go from each table, over a connection of its own.
+    static void deleteAtAnotherDesk(const QStringList &tables, const QString &column, const QString &code)
+    {
+        TADOConnection otherDesk;
+        otherDesk.setDataSourceName(QStringLiteral("Velmoria"));
+        otherDesk.open();
+        ParameterValues record;
+        record.set(QStringLiteral("code"), code);
+        for (const QString &table : tables)
+            otherDesk.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = :code").arg(table, column), record);
+    }
+
     static QList<TForm *> children()
     {
         QList<TForm *> forms;

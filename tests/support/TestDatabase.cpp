@@ -181,6 +181,11 @@ QString TestDatabase::sql(const QString &statement) const
     return rows.join(QLatin1Char('\n'));
 }
 
+QString TestDatabase::sqlAsAnotherTool(const QString &statement) const
+{
+    return sql(isMariaDb() ? QStringLiteral("SET SESSION sql_mode = 'PIPES_AS_CONCAT';\n") + statement : statement);
+}
+
 QString TestDatabase::refusal(const QString &name, const QString &event, const QString &table,
                               const QString &condition, const QString &message) const
 {

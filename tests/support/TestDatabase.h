@@ -42,6 +42,10 @@ public:
     // by '|', NULL as an empty text.
     QString sql(const QString &statement) const;
     QString sqlite(const QString &statement) const { return sql(statement); }
+    // The same, as another tool would: MariaDB stores a value it cannot take
+    // as it is (an empty text in a date) in a form of its own instead of
+    // refusing it, as in a session that is not strict.
+    QString sqlAsAnotherTool(const QString &statement) const;
 
     // Statements that make the database refuse `event` ("INSERT", "DELETE")
     // on `table` with the error `message`, for rows that meet `condition`

@@ -9,6 +9,7 @@
 #include <QSqlQuery>
 #include <QTime>
 
+#include <algorithm>
 #include <cstring>
 
 #include <sql.h>
@@ -55,6 +56,66 @@ bool isText(QMetaType type)
     default:
         return true;
     }
+}
+
+bool isContinuation(const uchar *bytes, qsizetype length, qsizetype at)
+{
+    return at < length && (bytes[at] & 0xC0) == 0x80;
+}
+
+// A text as SQLite's driver gives it when asked for wide characters, as Qt
+// asks: decoded from UTF-8, but leniently, since another tool may have left
+// bytes of another encoding. A lead byte whose sequence is broken stands for
+// itself (Latin-1 "caff\xE8" reads as "caffè"), a stray continuation byte
+// and a byte that starts no sequence are dropped, a 4-byte sequence keeps
+// only two bits of its lead, and a character decoded as 0 ends the text.
+QString driverText(const char *text, qsizetype length)
+{
+    const auto *bytes = reinterpret_cast<const uchar *>(text);
+    // Most texts are plain ASCII.
+    if (std::all_of(bytes, bytes + length, [](uchar b) { return b != 0 && b < 0x80; }))
+        return QString::fromLatin1(text, length);
+    QString decoded(length, Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(decoded.data());
+    qsizetype units = 0;
+    qsizetype i = 0;
+    auto following = [&](qsizetype count) {
+        for (qsizetype k = 1; k <= count; ++k) {
+            if (!isContinuation(bytes, length, i + k))
+                return false;
+        }
+        return true;
+    };
+    auto low = [&](qsizetype k) { return char32_t(bytes[i + k] & 0x3F); };
+    while (i < length && bytes[i] != 0) {
+        const uchar lead = bytes[i];
+        if (lead >= 0x80 && (lead <= 0xC1 || lead >= 0xF5)) {
+            ++i;
+            continue;
+        }
+        char32_t c = lead;
+        qsizetype used = 1;
+        if (lead >= 0xF0 && following(3)) {
+            c = (char32_t(lead & 0x03) << 18) | (low(1) << 12) | (low(2) << 6) | low(3);
+            used = 4;
+        } else if (lead >= 0xE0 && lead < 0xF0 && following(2)) {
+            c = (char32_t(lead & 0x0F) << 12) | (low(1) << 6) | low(2);
+            used = 3;
+        } else if (lead >= 0xC2 && lead < 0xE0 && following(1)) {
+            c = (char32_t(lead & 0x1F) << 6) | low(1);
+            used = 2;
+        }
+        if (c == 0)
+            break;
+        if (c >= 0x10000) {
+            out[units++] = char16_t(0xD800 | ((c - 0x10000) >> 10));
+            c = 0xDC00 | ((c - 0x10000) & 0x3FF);
+        }
+        out[units++] = char16_t(c);
+        i += used;
+    }
+    decoded.truncate(units);
+    return decoded;
 }
 
 } // namespace
@@ -245,7 +306,7 @@ QVariant OdbcRowReader::text(int column, const char *bytes, qsizetype length)
         return previous.text;
     previous.bytes.resize(length);
     std::memcpy(previous.bytes.data(), bytes, size_t(length));
-    previous.text = QString::fromUtf8(bytes, length);
+    previous.text = driverText(bytes, length);
     previous.known = true;
     return previous.text;
 }

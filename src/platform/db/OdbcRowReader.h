@@ -21,7 +21,8 @@ class QSqlQuery;
 // convert them. A driver without wide-character functions then has each text
 // converted by the driver manager (an allocation and a conversion per value),
 // which is most of the time of reading a large result. SQLite's driver hands
-// over its text as stored, in UTF-8.
+// over its text as stored (UTF-8, or whatever bytes another tool left), and
+// the reader decodes it as the driver decodes it for Qt.
 class OdbcRowReader
 {
 public:

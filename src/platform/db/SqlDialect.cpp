@@ -70,6 +70,20 @@ QString SqlDialect::dayOf(const QString &quotedColumn) const
     return QStringLiteral("CAST(%1 AS DATE)").arg(quotedColumn);
 }
 
+QString SqlDialect::exactText(const QString &quotedColumn) const
+{
+    if (m_kind == Kind::MariaDB)
+        return QStringLiteral("BINARY %1").arg(quotedColumn);
+    return quotedColumn;
+}
+
+QString SqlDialect::lockingRead() const
+{
+    if (m_kind == Kind::MariaDB)
+        return QStringLiteral(" FOR UPDATE");
+    return QString();
+}
+
 QString SqlDialect::textMarker() const
 {
     if (m_kind == Kind::MariaDB)

@@ -37,6 +37,13 @@ public:
     QString textMarker() const;
     // The day of a date column, whatever form another tool stored it in.
     QString dayOf(const QString &quotedColumn) const;
+    // A text column to compare byte for byte, whatever its collation
+    // (MariaDB's take "Rossi" and "ROSSI" for the same text).
+    QString exactText(const QString &quotedColumn) const;
+    // What ends a SELECT whose rows stay locked against other writers until
+    // the transaction ends; empty where a transaction's first write holds
+    // the whole database.
+    QString lockingRead() const;
     // An INSERT of a row with every column at its default.
     QString insertDefaultsStatement(const QString &quotedTable) const;
     // A query that makes the database read its catalogue again when another

@@ -3,7 +3,9 @@
 #include "DatabaseError.h"
 #include "TADOConnection.h"
 #include "TDataSource.h"
+#include "Transaction.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -34,6 +36,24 @@ bool isFloatColumn(const QMetaType &type)
 bool isDateColumn(const QMetaType &type)
 {
     return type.id() == QMetaType::QDate || type.id() == QMetaType::QDateTime;
+}
+
+bool isTextColumn(const QMetaType &type)
+{
+    return type.id() == QMetaType::QString;
+}
+
+// A float read back and written again may differ in its last digit.
+double floatMargin(double value)
+{
+    return std::max(std::abs(value) * 1e-9, 1e-12);
+}
+
+[[noreturn]] void raiseChangedByAnotherUser()
+{
+    throw RecordNotFoundError(QStringLiteral("Il record è stato modificato o eliminato da un altro utente dopo "
+                                             "che è stato letto: le modifiche non sono state salvate. "
+                                             "Chiudere la finestra con Annulla e riaprirla per vedere i dati attuali."));
 }
 
 } // namespace
@@ -82,6 +102,12 @@ void TADOTable::setMasterSource(TDataSource *master, const QString &masterFields
     };
     relink();
     connect(m_master, &TDataSource::dataSetChanged, this, relink);
+}
+
+void TADOTable::setOwner(const QString &field, const QString &ownerTable, const QString &ownerKey,
+                         const QString &missingMessage)
+{
+    m_owner = {field, ownerTable, ownerKey, missingMessage};
 }
 
 void TADOTable::followMaster()
@@ -197,6 +223,22 @@ QString TADOTable::whereKey(const QVariantList &original, ParameterValues &value
     return QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
 }
 
+QString TADOTable::insertStatement(const QStringList &columns, const QStringList &markers, bool underOwner) const
+{
+    if (columns.isEmpty())
+        return connection()->dialect().insertDefaultsStatement(quoted(m_table));
+    const QString into = QStringLiteral("INSERT INTO %1 (%2) ").arg(quoted(m_table), columns.join(QStringLiteral(", ")));
+    if (!underOwner)
+        return into + QStringLiteral("VALUES (%1)").arg(markers.join(QStringLiteral(", ")));
+    // The values come from the owner's row: one statement, so the owner
+    // cannot go between the check and the insertion, and its row stays
+    // locked until the insertion is committed.
+    return into
+        + QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :owner")
+              .arg(markers.join(QStringLiteral(", ")), quoted(m_owner.table), quoted(m_owner.key))
+        + connection()->dialect().lockingRead();
+}
+
 void TADOTable::writeInsert(QVariantList &row, const QList<bool> &assigned)
 {
     QStringList columns;
@@ -210,11 +252,12 @@ void TADOTable::writeInsert(QVariantList &row, const QList<bool> &assigned)
         markers << QLatin1Char(':') + name;
         values.set(name, row.value(i));
     }
-    const QString sql = columns.isEmpty()
-        ? connection()->dialect().insertDefaultsStatement(quoted(m_table))
-        : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-              .arg(quoted(m_table), columns.join(QStringLiteral(", ")), markers.join(QStringLiteral(", ")));
-    run(sql, values);
+    const int ownerColumn = m_owner.field.isEmpty() ? -1 : fieldIndex(m_owner.field);
+    const QVariant owner = ownerColumn >= 0 ? row.value(ownerColumn) : QVariant();
+    if (!owner.isNull())
+        values.set(QStringLiteral("owner"), owner);
+    if (run(insertStatement(columns, markers, !owner.isNull()), values) == 0 && !owner.isNull())
+        throw RecordNotFoundError(m_owner.missingMessage.arg(owner.toString()));
 
     // A key the database assigned (an integer id) is read back, so the row
     // can be edited or deleted later without a re-read.
@@ -232,16 +275,16 @@ QString TADOTable::readValueCondition(int column, const QVariant &read, Paramete
     const QString marker = QStringLiteral("o%1").arg(column);
     const QMetaType type = fieldType(column);
     if (isFloatColumn(type)) {
-        // A float read back and written again may differ in its last digit.
         const double v = read.toDouble();
-        const double margin = std::max(std::abs(v) * 1e-9, 1e-12);
-        values.set(marker + QStringLiteral("lo"), v - margin);
-        values.set(marker + QStringLiteral("hi"), v + margin);
+        values.set(marker + QStringLiteral("lo"), v - floatMargin(v));
+        values.set(marker + QStringLiteral("hi"), v + floatMargin(v));
         return QStringLiteral("%1 BETWEEN :%2lo AND :%2hi").arg(name, marker);
     }
     values.set(marker, read);
     if (isDateColumn(type))
         return connection()->dialect().dayOf(name) + QStringLiteral(" = :") + marker;
+    if (isTextColumn(type))
+        return connection()->dialect().exactText(name) + QStringLiteral(" = :") + marker;
     return name + QStringLiteral(" = :") + marker;
 }
 
@@ -251,6 +294,51 @@ QString TADOTable::whereUnchanged(const QVariantList &original, const QList<int>
     for (int column : changed)
         where += QStringLiteral(" AND ") + readValueCondition(column, original.value(column), values);
     return where;
+}
+
+int TADOTable::update(const QVariantList &row, const QList<int> &changed, const QString &where,
+                      const ParameterValues &whereValues)
+{
+    QStringList sets;
+    ParameterValues values = whereValues;
+    for (int i : changed) {
+        const QString name = QStringLiteral("v%1").arg(i);
+        sets << quoted(fieldName(i)) + QStringLiteral(" = :") + name;
+        values.set(name, row.value(i));
+    }
+    return run(QStringLiteral("UPDATE %1 SET %2").arg(quoted(m_table), sets.join(QStringLiteral(", "))) + where,
+               values);
+}
+
+bool TADOTable::sameReading(int column, const QVariant &a, const QVariant &b) const
+{
+    if (isFloatColumn(fieldType(column)) && !a.isNull() && !b.isNull())
+        return std::abs(a.toDouble() - b.toDouble()) <= floatMargin(b.toDouble());
+    return sameValue(a, b);
+}
+
+// Reads the row again by its key, as the table reads its rows, and locks it
+// until the transaction ends.
+bool TADOTable::readsAsRead(const QVariantList &original, const QList<int> &columns)
+{
+    ParameterValues values;
+    const QString sql = QStringLiteral("SELECT * FROM ") + quoted(m_table) + whereKey(original, values)
+        + connection()->dialect().lockingRead();
+    QStringList names;
+    QList<QVariantList> rows;
+    statement(sql).select(
+        sql, values, [&](const QStringList &columnNames, const QList<QMetaType> &) { names = columnNames; },
+        [&](QVariantList &&row) { rows << std::move(row); });
+    if (rows.size() != 1)
+        return false;
+    for (int column : columns) {
+        const auto at = std::find_if(names.cbegin(), names.cend(), [&](const QString &name) {
+            return name.compare(fieldName(column), Qt::CaseInsensitive) == 0;
+        });
+        if (at == names.cend() || !sameReading(column, rows[0].value(at - names.cbegin()), original.value(column)))
+            return false;
+    }
+    return true;
 }
 
 void TADOTable::writeUpdate(const QVariantList &original, const QVariantList &row, const QList<bool> &assigned)
@@ -263,26 +351,30 @@ void TADOTable::writeUpdate(const QVariantList &original, const QVariantList &ro
         if (assigned.value(i) && !sameValue(original.value(i), row.value(i)))
             changed << i;
     }
-    QStringList sets;
-    ParameterValues values;
-    for (int i : changed) {
-        const QString name = QStringLiteral("v%1").arg(i);
-        sets << quoted(fieldName(i)) + QStringLiteral(" = :") + name;
-        values.set(name, row.value(i));
+    if (changed.isEmpty()) {
+        ParameterValues values;
+        const QString count = QStringLiteral("SELECT COUNT(*) FROM ") + quoted(m_table) + whereKey(original, values);
+        if (statement(count).scalar(count, values).toInt() == 0)
+            raiseChangedByAnotherUser();
+        return;
     }
-    const QString where = whereUnchanged(original, changed, values);
-    int touched = 0;
-    if (sets.isEmpty()) {
-        const QString count = QStringLiteral("SELECT COUNT(*) FROM ") + quoted(m_table) + where;
-        touched = statement(count).scalar(count, values).toInt();
-    } else {
-        touched = run(QStringLiteral("UPDATE %1 SET %2").arg(quoted(m_table), sets.join(QStringLiteral(", "))) + where,
-                      values);
-    }
-    if (touched == 0)
-        throw RecordNotFoundError(QStringLiteral("Il record è stato modificato o eliminato da un altro utente dopo "
-                                                 "che è stato letto: le modifiche non sono state salvate. "
-                                                 "Chiudere la finestra con Annulla e riaprirla per vedere i dati attuali."));
+    runInTransaction(connection(), [&] {
+        ParameterValues values;
+        const QString where = whereUnchanged(original, changed, values);
+        if (update(row, changed, where, values) > 0)
+            return;
+        // A value another tool stored in a form of its own (an empty text in
+        // a date, Latin-1 bytes, ...) is never equal to what it reads as.
+        // The row was changed by someone else only if, read again as it was
+        // read, it now reads otherwise; it stays locked until the commit, so
+        // nobody changes it in between.
+        if (!readsAsRead(original, changed))
+            raiseChangedByAnotherUser();
+        ParameterValues keyValues;
+        const QString byKey = whereKey(original, keyValues);
+        if (update(row, changed, byKey, keyValues) == 0)
+            raiseChangedByAnotherUser();
+    });
 }
 
 void TADOTable::writeDelete(const QVariantList &original)

@@ -28,6 +28,14 @@ public:
     // Field lists are separated by ';' and matched by position.
     void setMasterSource(TDataSource *master, const QString &masterFields, const QString &detailFields);
 
+    // Each row the table inserts belongs to the row of `ownerTable` whose
+    // `ownerKey` equals the new row's `field`: it is stored only while that
+    // row exists, checked by the INSERT itself. Otherwise nothing is stored
+    // and the post raises RecordNotFoundError with `missingMessage`, its
+    // "%1" replaced by the code the row names.
+    void setOwner(const QString &field, const QString &ownerTable, const QString &ownerKey,
+                  const QString &missingMessage);
+
 protected:
     void readRows(Columns &columns, QList<QVariantList> &rows) override;
     void writeInsert(QVariantList &row, const QList<bool> &assigned) override;
@@ -41,16 +49,35 @@ private:
     QString quoted(const QString &identifier) const;
     QString selectText(ParameterValues &values) const;
     int run(const QString &sql, const ParameterValues &values);
+    // The INSERT of the given columns; under an owner, one that stores the
+    // row only while the owner named by ":owner" exists.
+    QString insertStatement(const QStringList &columns, const QStringList &markers, bool underOwner) const;
     QString whereKey(const QVariantList &original, ParameterValues &values) const;
     // The key, and for each changed column the value it was read with.
     QString whereUnchanged(const QVariantList &original, const QList<int> &changed, ParameterValues &values) const;
     QString readValueCondition(int column, const QVariant &read, ParameterValues &values) const;
+    // Sets the changed columns of the rows `where` names; gives how many.
+    int update(const QVariantList &row, const QList<int> &changed, const QString &where,
+               const ParameterValues &whereValues);
+    // Whether the row, read again as the table reads it, still holds in
+    // these columns what `original` holds; false when the row is gone.
+    bool readsAsRead(const QVariantList &original, const QList<int> &columns);
+    bool sameReading(int column, const QVariant &a, const QVariant &b) const;
     QList<int> keyColumnIndexes() const;
     void followMaster();
     QVariantList masterValues() const;
 
+    struct Owner
+    {
+        QString field;
+        QString table;
+        QString key;
+        QString missingMessage;
+    };
+
     QString m_table;
     QStringList m_primaryKey;
+    Owner m_owner;
     bool m_appendOnly = false;
     TDataSource *m_master = nullptr;
     QStringList m_masterFields;

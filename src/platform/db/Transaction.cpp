@@ -1,9 +1,13 @@
 #include "Transaction.h"
 
-#include "platform/db/TADOConnection.h"
+#include "TADOConnection.h"
 
 void runInTransaction(TADOConnection *connection, const std::function<void()> &work)
 {
+    if (connection->inTransaction()) {
+        work();
+        return;
+    }
     connection->beginTrans();
     try {
         work();

@@ -133,18 +133,23 @@ void TestPersonWindowFaults::phoneLongerThanItsColumnIsRefusedUntilShortened()
     QVERIFY(!window || window->isReleased());
 }
 
-// The server dropped the connection while the window stood open: "OK" says
-// so and stores nothing, the next "OK" stores the change once, and a command
-// that only reads works at once.
+// The server dropped the connection while the window stood open. A new
+// record's "OK" is a write that fails: it says so, stores nothing, and the
+// next "OK" stores it once. A changed record is written in a transaction,
+// whose start finds the loss before anything is written: it goes on, on the
+// connection opened again. A command that only reads works at once.
 void TestPersonWindowFaults::confirmationAfterTheServerDroppedTheConnection()
 {
     if (!m_app->db.isMariaDb())
         QSKIP("only a connection to a server can be dropped");
-    TFormPersona *w = openPerson(Marco);
-    QPointer<TFormPersona> window(w);
-    type(w, "EditNome", QStringLiteral("Marco Maria"));
+    const QString code = QStringLiteral("NUOVO");
+    auto *added = new TFormPersona(FormPrincipale, QString(), true);
+    added->Show();
+    QPointer<TFormPersona> addedWindow(added);
+    type(added, "EditIdPersona", code);
+    type(added, "EditCognome", QStringLiteral("Neri"));
     endConnection();
-    clickOk(w);
+    clickOk(added);
 
     QCOMPARE(m_app->dialogs.boxes.size(), 1);
     const QString message = m_app->dialogs.boxes[0].text;
@@ -152,12 +157,23 @@ void TestPersonWindowFaults::confirmationAfterTheServerDroppedTheConnection()
                                 "inattive a lungo, o è stato riavviato): nulla è stato salvato. La connessione è "
                                 "stata riaperta: ripetere l'operazione (per esempio premere di nuovo OK).\n"),
              qPrintable(message));
-    QVERIFY(window && !window->isReleased());
-    QCOMPARE(w->ADOTabPersone->state(), DataSetState::Edit);
-    QCOMPARE(stored("nome", Marco), QString("Marco"));
+    QVERIFY(addedWindow && !addedWindow->isReleased());
+    QCOMPARE(added->ADOTabPersone->state(), DataSetState::Insert);
+    QCOMPARE(m_app->db.sql(QStringLiteral("SELECT count(*) FROM persone WHERE idpers = %1").arg(lit(code))),
+             QString("0"));
 
-    clickOk(w);
+    clickOk(added);
     QCOMPARE(m_app->dialogs.boxes.size(), 1);
+    QCOMPARE(stored("cognome", code), QString("Neri"));
+    added->close();
+    AppFixture::flush();
+
+    TFormPersona *w = openPerson(Marco);
+    QPointer<TFormPersona> window(w);
+    type(w, "EditNome", QStringLiteral("Marco Maria"));
+    endConnection();
+    clickOk(w);
+    QVERIFY2(m_app->dialogs.boxes.size() == 1, qPrintable(m_app->dialogs.lastText()));
     QCOMPARE(stored("nome", Marco), QString("Marco Maria"));
     QVERIFY(!window || window->isReleased());
 
@@ -165,7 +181,7 @@ void TestPersonWindowFaults::confirmationAfterTheServerDroppedTheConnection()
     QVERIFY(FormPrincipale->ListaPersone());
     auto *list = qobject_cast<TFormPersone *>(FormDS->GetChildForm(FormPrincipale, "FormPersone"));
     QVERIFY(list);
-    QCOMPARE(list->ADOQryPersone->recordCount(), 3);
+    QCOMPARE(list->ADOQryPersone->recordCount(), 4);
     QCOMPARE(m_app->dialogs.boxes.size(), 1);
 }
 

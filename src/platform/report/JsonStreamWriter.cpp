@@ -1,0 +1,141 @@
+#include "platform/report/JsonStreamWriter.h"
+
+#include <QIODevice>
+#include <QLocale>
+
+#include <cmath>
+
+namespace {
+
+constexpr qsizetype bufferSize = 1 << 20;
+
+void appendEscaped(QByteArray &out, const QString &text)
+{
+    static const char hex[] = "0123456789abcdef";
+    out.append('"');
+    const QByteArray utf8 = text.toUtf8();
+    for (const char c : utf8) {
+        const auto byte = static_cast<unsigned char>(c);
+        switch (byte) {
+        case '"': out.append("\\\""); break;
+        case '\\': out.append("\\\\"); break;
+        case '\b': out.append("\\b"); break;
+        case '\f': out.append("\\f"); break;
+        case '\n': out.append("\\n"); break;
+        case '\r': out.append("\\r"); break;
+        case '\t': out.append("\\t"); break;
+        default:
+            if (byte < 0x20) {
+                out.append("\\u00");
+                out.append(hex[byte >> 4]);
+                out.append(hex[byte & 0xf]);
+            } else {
+                out.append(c);
+            }
+        }
+    }
+    out.append('"');
+}
+
+} // namespace
+
+JsonStreamWriter::JsonStreamWriter(QIODevice *device)
+    : m_device(device)
+{
+    m_buffer.reserve(bufferSize + 4096);
+}
+
+void JsonStreamWriter::beforeValue()
+{
+    if (m_afterKey) {
+        m_afterKey = false;
+        return;
+    }
+    if (!m_empty.isEmpty()) {
+        if (!m_empty.last())
+            m_buffer.append(',');
+        m_empty.last() = false;
+    }
+    if (m_lineBreak) {
+        m_buffer.append('\n');
+        m_lineBreak = false;
+    }
+}
+
+void JsonStreamWriter::beginObject()
+{
+    beforeValue();
+    m_buffer.append('{');
+    m_empty.append(true);
+}
+
+void JsonStreamWriter::endObject()
+{
+    m_empty.removeLast();
+    m_buffer.append('}');
+}
+
+void JsonStreamWriter::beginArray()
+{
+    beforeValue();
+    m_buffer.append('[');
+    m_empty.append(true);
+}
+
+void JsonStreamWriter::endArray()
+{
+    m_empty.removeLast();
+    m_buffer.append(']');
+    if (m_buffer.size() >= bufferSize)
+        flush();
+}
+
+void JsonStreamWriter::key(const char *name)
+{
+    beforeValue();
+    m_buffer.append('"');
+    m_buffer.append(name);
+    m_buffer.append("\":");
+    m_afterKey = true;
+}
+
+void JsonStreamWriter::value(const QString &text)
+{
+    beforeValue();
+    appendEscaped(m_buffer, text);
+}
+
+// Like QJsonDocument: a number that is not finite has no JSON text.
+void JsonStreamWriter::value(double number)
+{
+    beforeValue();
+    if (std::isfinite(number))
+        m_buffer.append(QByteArray::number(number, 'g', QLocale::FloatingPointShortest));
+    else
+        m_buffer.append("null");
+}
+
+void JsonStreamWriter::value(int number)
+{
+    beforeValue();
+    m_buffer.append(QByteArray::number(number));
+}
+
+void JsonStreamWriter::value(bool flag)
+{
+    beforeValue();
+    m_buffer.append(flag ? "true" : "false");
+}
+
+void JsonStreamWriter::lineBreak()
+{
+    m_lineBreak = true;
+}
+
+bool JsonStreamWriter::flush()
+{
+    if (!m_failed && m_device->write(m_buffer.constData(), m_buffer.size()) != m_buffer.size())
+        m_failed = true;
+    m_buffer.resize(0);
+    return !m_failed;
+}

@@ -12,6 +12,7 @@
 #include "platform/report/ExportFormat.h"
 #include "platform/report/ImageExporter.h"
 
+#include <QAction>
 #include <QImageReader>
 #include <QProcess>
 #include <QRegularExpression>
@@ -110,6 +111,7 @@ private slots:
     void everyExportIsReadableByItsReader_data();
     void everyExportIsReadableByItsReader();
     void previewSpeaksThroughTheProgramBoxes();
+    void pageSetupPreparesTheReportAgainOnItsPage();
 
 private:
     Shown run(const QString &report, const std::function<void(ReportPreviewDialog *)> &inPreview = {});
@@ -671,6 +673,26 @@ void TestReportData::previewSpeaksThroughTheProgramBoxes()
     QCOMPARE(m_app->dialogs.boxes.at(1).kind, Dialogs::BoxKind::Error);
     QCOMPARE(m_app->dialogs.boxes.at(1).text,
              QString("Impossibile scrivere il file /nessuna/cartella/x.pdf: la cartella /nessuna/cartella non esiste."));
+}
+
+// Landscape chosen in the preview's page setup: the report reads its rows
+// again, its subreport too, and is prepared on the sheet on its side.
+void TestReportData::pageSetupPreparesTheReportAgainOnItsPage()
+{
+    PreparedReport landscape;
+    const Shown shown = run("courses", [&](ReportPreviewDialog *preview) {
+        preview->askPageSetup = [](QPrinter &printer) { return printer.setPageOrientation(QPageLayout::Landscape); };
+        preview->findChild<QAction *>("actionPageSetup")->trigger();
+        landscape = preview->report();
+    });
+    QVERIFY2(m_app->dialogs.boxes.isEmpty(), qPrintable(m_app->dialogs.lastText()));
+    QCOMPARE(shown.report.page.size, QSizeF(210, 297));
+    QCOMPARE(landscape.page.size, QSizeF(297, 210));
+    const auto printed = [](const PreparedReport &report) {
+        return bandList(report).remove(QRegularExpression(QStringLiteral("^p\\d+ "), QRegularExpression::MultilineOption));
+    };
+    QVERIFY(printed(landscape).contains("Elenco Conoscenze Coinvolte"));
+    QCOMPARE(printed(landscape), printed(shown.report));
 }
 
 QTEST_MAIN(TestReportData)

@@ -6,11 +6,16 @@
 #include "platform/report/ReportPreviewDialog.h"
 #include "platform/report/ReportUnits.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QMenu>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -67,6 +72,7 @@ private slots:
     void exportsEveryFormatFromItsMenu_data();
     void exportsEveryFormatFromItsMenu();
     void cancelledExportWritesNothing();
+    void exportReplacesAFileWithoutAsking();
     void quickExportRepeatsTheLastFormat();
     void failedExportIsShownNotThrown();
     void savesAndOpensAPreparedReport();
@@ -104,6 +110,7 @@ void TestReportPreview::init()
         m_asked.append(title);
         return m_fileNames.isEmpty() ? QString() : m_fileNames.takeFirst();
     };
+    m_preview->askExportFileName = fileName;
     m_preview->askSaveFileName = fileName;
     m_preview->askOpenFileName = fileName;
     m_preview->askText = [this](const QString &title, const QString &, const QString &text) {
@@ -290,6 +297,44 @@ void TestReportPreview::cancelledExportWritesNothing()
     QVERIFY(!m_preview->exportTo(ExportFormat::Pdf));
     QCOMPARE(m_asked.size(), 1);
     QVERIFY(QDir(m_folder->path()).isEmpty());
+}
+
+// The preview's own file question, answered as a person does: the name of
+// a file that exists typed with its extension, then Enter.
+void TestReportPreview::exportReplacesAFileWithoutAsking()
+{
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    ReportPreviewDialog preview(preparedStock());
+    const QString path = m_folder->filePath("stock.pdf");
+    QFile old(path);
+    QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old") == 3);
+    old.close();
+
+    QStringList questions;
+    QTimer watcher;   // notes the question the file dialog may ask, and says yes
+    connect(&watcher, &QTimer::timeout, &preview, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (box && box->button(QMessageBox::Yes)) {
+            questions << box->text();
+            QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
+        }
+    });
+    watcher.start(20);
+    QTimer typist;
+    connect(&typist, &QTimer::timeout, &preview, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        typist.stop();
+        auto *name = dialog->findChild<QLineEdit *>("fileNameEdit");
+        QTest::keyClicks(name, path);
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    typist.start(20);
+    QVERIFY(preview.exportTo(ExportFormat::Pdf));
+
+    QCOMPARE(questions, QStringList());
+    QVERIFY(readFile(path).startsWith("%PDF"));
 }
 
 void TestReportPreview::quickExportRepeatsTheLastFormat()

@@ -302,7 +302,7 @@ void TestReportData::longValuesKeepToTheirBoxes()
     const QString pdf = (keepIn.isEmpty() ? m_folder.path() : keepIn) + '/' + QString(report).replace(' ', '-') + ".pdf";
 
     const Shown shown = run(report, [&](ReportPreviewDialog *preview) {
-        preview->askSaveFileName = [&](const QString &, const QString &) { return pdf; };
+        preview->askExportFileName = [&](const QString &, const QString &) { return pdf; };
         QVERIFY(preview->exportTo(ExportFormat::Pdf));
     });
 
@@ -531,7 +531,7 @@ void TestReportData::expiryReportsCarryTheirPrintedTitle()
         caption = preview->windowTitle();
         for (const auto &[format, path] : {std::pair{ExportFormat::Pdf, pdf}, std::pair{ExportFormat::Html, html},
                                            std::pair{ExportFormat::Rtf, rtf}}) {
-            preview->askSaveFileName = [path](const QString &, const QString &) { return path; };
+            preview->askExportFileName = [path](const QString &, const QString &) { return path; };
             QVERIFY(preview->exportTo(format));
         }
     }).report;
@@ -603,7 +603,7 @@ void TestReportData::everyExportIsReadableByItsReader()
     bool written = false;
     const Shown shown = runReport(*m_app, [] { FormStampe->StampaPersoneMansioniConoscenze(QString()); },
                                   [&](ReportPreviewDialog *preview) {
-                                      preview->askSaveFileName = [&](const QString &, const QString &) { return path; };
+                                      preview->askExportFileName = [&](const QString &, const QString &) { return path; };
                                       written = preview->exportTo(format);
                                   });
     QVERIFY(shown.shown);
@@ -664,7 +664,7 @@ void TestReportData::previewSpeaksThroughTheProgramBoxes()
 {
     runReport(*m_app, [] { FormStampe->StampaConoscenze(); }, [](ReportPreviewDialog *preview) {
         preview->findText(QStringLiteral("introvabile"));
-        preview->askSaveFileName = [](const QString &, const QString &) { return QStringLiteral("/nessuna/cartella/x.pdf"); };
+        preview->askExportFileName = [](const QString &, const QString &) { return QStringLiteral("/nessuna/cartella/x.pdf"); };
         preview->exportTo(ExportFormat::Pdf);
     });
     QCOMPARE(m_app->dialogs.boxes.size(), 2);

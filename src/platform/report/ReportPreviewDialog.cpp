@@ -136,6 +136,9 @@ ReportPreviewDialog::~ReportPreviewDialog() = default;
 
 void ReportPreviewDialog::installDefaultHooks()
 {
+    askExportFileName = [this](const QString &title, const QString &filter) {
+        return QFileDialog::getSaveFileName(this, title, QString(), filter, nullptr, QFileDialog::DontConfirmOverwrite);
+    };
     askSaveFileName = [this](const QString &title, const QString &filter) {
         return QFileDialog::getSaveFileName(this, title, QString(), filter);
     };
@@ -422,7 +425,7 @@ void ReportPreviewDialog::printTo(QPrinter &printer)
 bool ReportPreviewDialog::exportTo(ExportFormat format)
 {
     const FormatCaption &caption = captionOf(format);
-    const QString name = askSaveFileName(QStringLiteral("Esporta in %1").arg(QString::fromUtf8(caption.name)),
+    const QString name = askExportFileName(QStringLiteral("Esporta in %1").arg(QString::fromUtf8(caption.name)),
                                          QString::fromUtf8(caption.filter));
     if (name.isEmpty())
         return false;

@@ -35,7 +35,10 @@ public:
     explicit ReportPreviewDialog(const PreparedReport &report, QWidget *parent = nullptr);
     ~ReportPreviewDialog() override;
 
-    // (title, filter) -> file name, empty when cancelled.
+    // (title, filter) -> file name, empty when cancelled. An export replaces
+    // a file of that name without asking; saving a prepared report asks
+    // before it replaces one.
+    std::function<QString(const QString &title, const QString &filter)> askExportFileName;
     std::function<QString(const QString &title, const QString &filter)> askSaveFileName;
     std::function<QString(const QString &title, const QString &filter)> askOpenFileName;
     // (title, label, text) -> the text entered, nothing when cancelled.

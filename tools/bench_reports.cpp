@@ -111,14 +111,16 @@ void printMemoryRatio(const char *what, double megabytes, double preparedMegabyt
 // step against `preparedKb`, the heap the prepared report held.
 void saveAndOpen(std::optional<PreparedReport> &report, const QString &fileName, double preparedKb)
 {
+    const double preparedMb = preparedKb / 1024.0;
+    printf("%-44s %8.1f MB\n", "prepared report holds (heap)", preparedMb);
     const int pages = report->pageCount();
     const long beforeSave = settledKilobytes();
     QElapsedTimer timer;
     timer.start();
     PreparedReportFile::save(*report, fileName);
     const double saveTime = seconds(timer);
-    const long savePeak = highWaterKilobytes() - beforeSave;
     printf("save:    %d pages, %.1f MB in %.2f s\n", pages, QFileInfo(fileName).size() / 1e6, saveTime);
+    printMemoryRatio("saving adds at its peak (resident)", (highWaterKilobytes() - beforeSave) / 1024.0, preparedMb, SaveGoal);
 
     report.reset();
     const double heapBeforeOpen = bench::heapKilobytes();
@@ -127,13 +129,9 @@ void saveAndOpen(std::optional<PreparedReport> &report, const QString &fileName,
     const PreparedReport opened = PreparedReportFile::load(fileName);
     const double openTime = seconds(timer);
     const long openPeak = highWaterKilobytes() - beforeOpen;
-    const double openedKb = bench::heapKilobytes() - heapBeforeOpen;
     printf("open:    %d pages in %.2f s\n", opened.pageCount(), openTime);
-
-    printf("%-44s %8.1f MB\n", "prepared report holds (heap)", preparedKb / 1024.0);
-    printMemoryRatio("opened report holds (heap)", openedKb / 1024.0, preparedKb / 1024.0, OpenGoal);
-    printMemoryRatio("opening peaks at (resident, over before)", openPeak / 1024.0, preparedKb / 1024.0, OpenGoal);
-    printMemoryRatio("saving adds at its peak (resident)", savePeak / 1024.0, preparedKb / 1024.0, SaveGoal);
+    printMemoryRatio("opened report holds (heap)", (bench::heapKilobytes() - heapBeforeOpen) / 1024.0, preparedMb, OpenGoal);
+    printMemoryRatio("opening peaks at (resident, over before)", openPeak / 1024.0, preparedMb, OpenGoal);
 }
 
 } // namespace

@@ -100,6 +100,14 @@ long highWaterKilobytes()
     return bench::statusKilobytes("VmHWM:");
 }
 
+// The bytes held in live blocks, those the heap maps on their own (large
+// lists) included.
+double liveKilobytes()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd) / 1024.0;
+}
+
 void printMemoryRatio(const char *what, double megabytes, double preparedMegabytes, double goal)
 {
     const double ratio = preparedMegabytes > 0 ? megabytes / preparedMegabytes : 0.0;
@@ -108,11 +116,11 @@ void printMemoryRatio(const char *what, double megabytes, double preparedMegabyt
 }
 
 // Saves the prepared report and opens it again, with the memory of each
-// step against `preparedKb`, the heap the prepared report held.
+// step against `preparedKb`, the memory the prepared report held.
 void saveAndOpen(std::optional<PreparedReport> &report, const QString &fileName, double preparedKb)
 {
     const double preparedMb = preparedKb / 1024.0;
-    printf("%-44s %8.1f MB\n", "prepared report holds (heap)", preparedMb);
+    printf("%-44s %8.1f MB\n", "prepared report holds (live blocks)", preparedMb);
     const int pages = report->pageCount();
     const long beforeSave = settledKilobytes();
     QElapsedTimer timer;
@@ -123,14 +131,14 @@ void saveAndOpen(std::optional<PreparedReport> &report, const QString &fileName,
     printMemoryRatio("saving adds at its peak (resident)", (highWaterKilobytes() - beforeSave) / 1024.0, preparedMb, SaveGoal);
 
     report.reset();
-    const double heapBeforeOpen = bench::heapKilobytes();
+    const double liveBeforeOpen = liveKilobytes();
     const long beforeOpen = settledKilobytes();
     timer.restart();
     const PreparedReport opened = PreparedReportFile::load(fileName);
     const double openTime = seconds(timer);
     const long openPeak = highWaterKilobytes() - beforeOpen;
     printf("open:    %d pages in %.2f s\n", opened.pageCount(), openTime);
-    printMemoryRatio("opened report holds (heap)", (bench::heapKilobytes() - heapBeforeOpen) / 1024.0, preparedMb, OpenGoal);
+    printMemoryRatio("opened report holds (live blocks)", (liveKilobytes() - liveBeforeOpen) / 1024.0, preparedMb, OpenGoal);
     printMemoryRatio("opening peaks at (resident, over before)", openPeak / 1024.0, preparedMb, OpenGoal);
 }
 
@@ -164,6 +172,7 @@ int main(int argc, char **argv)
         TADOQuery *query = FormStampe->ADOQryPersoneMansioniConoscenze;
         const long beforeRows = bench::currentKilobytes();
         const double heapBeforeRows = bench::heapKilobytes();
+        const double liveBeforeRows = liveKilobytes();
         timer.restart();
         query->setParameter(0, QString::fromLatin1(TFormStampe::AllValues));
         query->open();
@@ -193,6 +202,7 @@ int main(int argc, char **argv)
         // With the rows gone the report keeps alive the values it shares
         // with them.
         const double heapReportAlone = bench::heapKilobytes();
+        const double liveReportAlone = liveKilobytes();
         bench::printRatio("report prepared", prepareTime * 1000, "its rows read", readTime * 1000, 2.0);
         const double reportPerRow = double(withReport - withRows) / rows;
         printf("memory per row: rows read %.2f KB, prepared report %.2f KB (goal <= %.3f KB: %s); "
@@ -203,7 +213,7 @@ int main(int argc, char **argv)
                "released %.2f KB\n",
                (heapWithRows - heapBeforeRows) / rows, (heapWithReport - heapWithRows) / rows,
                (heapReportAlone - heapBeforeRows) / rows);
-        saveAndOpen(report, folder.filePath(QStringLiteral("bench.vmr")), heapReportAlone - heapBeforeRows);
+        saveAndOpen(report, folder.filePath(QStringLiteral("bench.vmr")), liveReportAlone - liveBeforeRows);
     } catch (const std::exception &error) {
         fprintf(stderr, "failed: %s\n", error.what());
         return 1;

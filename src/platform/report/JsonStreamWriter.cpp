@@ -1,19 +1,17 @@
 #include "platform/report/JsonStreamWriter.h"
 
 #include <QIODevice>
-#include <QLocale>
-
+#include <charconv>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
 constexpr qsizetype bufferSize = 1 << 20;
 
-void appendEscaped(QByteArray &out, const QString &text)
+void appendEscapedUtf8(QByteArray &out, QByteArrayView utf8)
 {
     static const char hex[] = "0123456789abcdef";
-    out.append('"');
-    const QByteArray utf8 = text.toUtf8();
     for (const char c : utf8) {
         const auto byte = static_cast<unsigned char>(c);
         switch (byte) {
@@ -34,7 +32,42 @@ void appendEscaped(QByteArray &out, const QString &text)
             }
         }
     }
+}
+
+// Most texts are plain ASCII that needs no escape: they are copied as they
+// are, without a UTF-8 copy of their own.
+void appendEscaped(QByteArray &out, const QString &text)
+{
     out.append('"');
+    const qsizetype start = out.size();
+    out.resize(start + text.size());
+    char *plain = out.data() + start;
+    for (const QChar c : text) {
+        const char16_t unit = c.unicode();
+        if (unit >= 0x80 || unit < 0x20 || unit == '"' || unit == '\\') {
+            out.resize(start);
+            appendEscapedUtf8(out, text.toUtf8());
+            out.append('"');
+            return;
+        }
+        *plain++ = char(unit);
+    }
+    out.append('"');
+}
+
+void appendNumber(QByteArray &out, int number)
+{
+    char digits[16];
+    const auto result = std::to_chars(std::begin(digits), std::end(digits), number);
+    out.append(digits, result.ptr - digits);
+}
+
+// The shortest text that reads back to the same double, as %g writes it.
+void appendNumber(QByteArray &out, double number)
+{
+    char digits[32];
+    const auto result = std::to_chars(std::begin(digits), std::end(digits), number, std::chars_format::general);
+    out.append(digits, result.ptr - digits);
 }
 
 } // namespace
@@ -110,7 +143,7 @@ void JsonStreamWriter::value(double number)
 {
     beforeValue();
     if (std::isfinite(number))
-        m_buffer.append(QByteArray::number(number, 'g', QLocale::FloatingPointShortest));
+        appendNumber(m_buffer, number);
     else
         m_buffer.append("null");
 }
@@ -118,7 +151,7 @@ void JsonStreamWriter::value(double number)
 void JsonStreamWriter::value(int number)
 {
     beforeValue();
-    m_buffer.append(QByteArray::number(number));
+    appendNumber(m_buffer, number);
 }
 
 void JsonStreamWriter::value(bool flag)

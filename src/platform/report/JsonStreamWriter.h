@@ -8,8 +8,8 @@ class QIODevice;
 
 // Writes JSON to a device as it goes, a buffer at a time, so that a large
 // document is never held whole. Compact, with a line break where the caller
-// asks for one. Numbers are written as QJsonDocument writes them: the
-// shortest text that reads back to the same double.
+// asks for one. A number is the shortest text that reads back to the same
+// double.
 class JsonStreamWriter
 {
 public:

@@ -443,6 +443,10 @@ void TestReportPreview::pageSetupPreparesTheReportOnThePageChosen()
         // The description column starts 40 mm from the edge, as on the page.
         QVERIFY2(qAbs(pdfWordLeft(pdf, "Copper") - 40) < 1, qPrintable(pdf));
     }
+    const QString rtf = m_folder->filePath("exported.rtf");
+    m_fileNames = {rtf};
+    QVERIFY(m_preview->exportTo(ExportFormat::Rtf));
+    QVERIFY(readFile(rtf).contains("\\paperw16838\\paperh11906\\margl567\\margr567\\margt567\\margb567\\landscape"));
 }
 
 void TestReportPreview::aReportOpenedFromAFileKeepsItsPage()

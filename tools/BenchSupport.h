@@ -41,17 +41,23 @@ inline long peakKilobytes()
     return usage.ru_maxrss;   // kilobytes on Linux
 }
 
-// The memory the process holds now.
-inline long currentKilobytes()
+// A figure of the process's status in kilobytes ("VmRSS:", "VmHWM:").
+inline long statusKilobytes(const QByteArray &field)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
+        if (line.startsWith(field))
+            return line.mid(field.size()).trimmed().split(' ').value(0).toLong();
     }
     return 0;
+}
+
+// The memory the process holds now.
+inline long currentKilobytes()
+{
+    return statusKilobytes("VmRSS:");
 }
 
 // The bytes the heap holds in live blocks now: unlike the resident size it

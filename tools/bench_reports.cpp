@@ -3,6 +3,9 @@
 // prints rows and pages per second for each step, the ratio of preparing
 // to reading the rows against its goal, the memory the prepared report
 // holds per row against its goal, and the peak memory of the process.
+// Then saves the prepared report to a file and opens it again: prints the
+// memory that saving adds at its peak and the memory the opened report
+// holds, each against the memory of the prepared report.
 //
 //     bench_reports [people] [output.pdf]
 #include "BenchSupport.h"
@@ -11,6 +14,7 @@
 #include "platform/db/TADOConnection.h"
 #include "platform/db/TADOQuery.h"
 #include "platform/report/ExportFormat.h"
+#include "platform/report/PreparedReportFile.h"
 #include "reports/DataSourceReportDataset.h"
 #include "reports/TFormStampe.h"
 #include "support/TestDatabase.h"
@@ -20,6 +24,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <malloc.h>
+#include <optional>
 
 namespace {
 
@@ -73,6 +79,69 @@ double seconds(const QElapsedTimer &timer)
     return timer.nsecsElapsed() / 1e9;
 }
 
+constexpr double OpenGoal = 1.5;   // opened report against the prepared one
+constexpr double SaveGoal = 0.5;   // what saving adds at its peak, against the prepared report
+
+// The resident memory of the process with the freed blocks given back, and
+// the peak of the resident memory reset to it, so that the peak of the
+// step that follows is the step's own.
+long settledKilobytes()
+{
+    malloc_trim(0);
+    QFile reset(QStringLiteral("/proc/self/clear_refs"));
+    if (reset.open(QIODevice::WriteOnly))
+        reset.write("5");
+    return bench::currentKilobytes();
+}
+
+// The peak of the resident memory since the last reset.
+long highWaterKilobytes()
+{
+    return bench::statusKilobytes("VmHWM:");
+}
+
+// The bytes held in live blocks, those the heap maps on their own (large
+// lists) included.
+double liveKilobytes()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd) / 1024.0;
+}
+
+void printMemoryRatio(const char *what, double megabytes, double preparedMegabytes, double goal)
+{
+    const double ratio = preparedMegabytes > 0 ? megabytes / preparedMegabytes : 0.0;
+    printf("%-44s %8.1f MB = %5.2fx the prepared report  (goal <= %.1fx: %s)\n", what, megabytes, ratio, goal,
+           ratio <= goal ? "met" : "MISSED");
+}
+
+// Saves the prepared report and opens it again, with the memory of each
+// step against `preparedKb`, the memory the prepared report held.
+void saveAndOpen(std::optional<PreparedReport> &report, const QString &fileName, double preparedKb)
+{
+    const double preparedMb = preparedKb / 1024.0;
+    printf("%-44s %8.1f MB\n", "prepared report holds (live blocks)", preparedMb);
+    const int pages = report->pageCount();
+    const long beforeSave = settledKilobytes();
+    QElapsedTimer timer;
+    timer.start();
+    PreparedReportFile::save(*report, fileName);
+    const double saveTime = seconds(timer);
+    printf("save:    %d pages, %.1f MB in %.2f s\n", pages, QFileInfo(fileName).size() / 1e6, saveTime);
+    printMemoryRatio("saving adds at its peak (resident)", (highWaterKilobytes() - beforeSave) / 1024.0, preparedMb, SaveGoal);
+
+    report.reset();
+    const double liveBeforeOpen = liveKilobytes();
+    const long beforeOpen = settledKilobytes();
+    timer.restart();
+    const PreparedReport opened = PreparedReportFile::load(fileName);
+    const double openTime = seconds(timer);
+    const long openPeak = highWaterKilobytes() - beforeOpen;
+    printf("open:    %d pages in %.2f s\n", opened.pageCount(), openTime);
+    printMemoryRatio("opened report holds (live blocks)", (liveKilobytes() - liveBeforeOpen) / 1024.0, preparedMb, OpenGoal);
+    printMemoryRatio("opening peaks at (resident, over before)", openPeak / 1024.0, preparedMb, OpenGoal);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -103,6 +172,7 @@ int main(int argc, char **argv)
         TADOQuery *query = FormStampe->ADOQryPersoneMansioniConoscenze;
         const long beforeRows = bench::currentKilobytes();
         const double heapBeforeRows = bench::heapKilobytes();
+        const double liveBeforeRows = liveKilobytes();
         timer.restart();
         query->setParameter(0, QString::fromLatin1(TFormStampe::AllValues));
         query->open();
@@ -115,16 +185,16 @@ int main(int argc, char **argv)
 
         FormStampe->frxDBStampe->setDataSource(FormStampe->DSPersoneMansioniConoscenze);
         timer.restart();
-        const PreparedReport report = FormStampe->prepareReport(FormStampe->frxRptPersoneMansioniConoscenze.get());
+        std::optional<PreparedReport> report = FormStampe->prepareReport(FormStampe->frxRptPersoneMansioniConoscenze.get());
         const double prepareTime = seconds(timer);
         const long withReport = bench::currentKilobytes();
         const double heapWithReport = bench::heapKilobytes();
-        const int pages = report.pageCount();
+        const int pages = report->pageCount();
         printf("prepare: %d rows, %d pages in %.2f s, %.0f rows/s, %.0f pages/s\n", rows, pages, prepareTime,
                rows / prepareTime, pages / prepareTime);
 
         timer.restart();
-        makeExporter(ExportFormat::Pdf)->write(report, pdf);
+        makeExporter(ExportFormat::Pdf)->write(*report, pdf);
         const double exportTime = seconds(timer);
         printf("pdf:     %d pages, %.1f MB in %.2f s, %.0f rows/s, %.0f pages/s\n", pages,
                QFileInfo(pdf).size() / 1e6, exportTime, rows / exportTime, pages / exportTime);
@@ -132,6 +202,7 @@ int main(int argc, char **argv)
         // With the rows gone the report keeps alive the values it shares
         // with them.
         const double heapReportAlone = bench::heapKilobytes();
+        const double liveReportAlone = liveKilobytes();
         bench::printRatio("report prepared", prepareTime * 1000, "its rows read", readTime * 1000, 2.0);
         const double reportPerRow = double(withReport - withRows) / rows;
         printf("memory per row: rows read %.2f KB, prepared report %.2f KB (goal <= %.3f KB: %s); "
@@ -142,6 +213,7 @@ int main(int argc, char **argv)
                "released %.2f KB\n",
                (heapWithRows - heapBeforeRows) / rows, (heapWithReport - heapWithRows) / rows,
                (heapReportAlone - heapBeforeRows) / rows);
+        saveAndOpen(report, folder.filePath(QStringLiteral("bench.vmr")), liveReportAlone - liveBeforeRows);
     } catch (const std::exception &error) {
         fprintf(stderr, "failed: %s\n", error.what());
         return 1;

@@ -300,6 +300,13 @@ void TFormStampe::showReport(const ReportTemplate &report)
     if (!parent)
         parent = FormPrincipale;
     ReportPreviewDialog preview(prepareReport(report), parent);
+    // The page chosen in the preview's page setup is the report's: it is
+    // prepared again on it, over the queries still open.
+    preview.prepareOnPage = [this, &report](const PageSetup &page) {
+        ReportTemplate onPage = report;
+        onPage.setPage(page);
+        return prepareReport(onPage);
+    };
     // What the preview has to say goes through the program's own boxes;
     // file, text and page set-up questions keep the preview's Qt dialogs.
     preview.showMessage = [](const QString &title, const QString &text) {

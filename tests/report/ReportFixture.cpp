@@ -43,12 +43,19 @@ std::unique_ptr<MemoryDataset> stockSuppliers()
 
 PreparedReport preparedStock()
 {
+    return preparedStock(stockTemplate().page());
+}
+
+PreparedReport preparedStock(const PageSetup &page)
+{
     const auto rows = stockRows();
     const auto suppliers = stockSuppliers();
     ReportEngine engine(italian());
     engine.addDataset(rows.get());
     engine.addDataset(suppliers.get());
-    return engine.prepare(stockTemplate());
+    ReportTemplate report = stockTemplate();
+    report.setPage(page);
+    return engine.prepare(report);
 }
 
 ReportTemplate templateOf(const QStringList &lines)

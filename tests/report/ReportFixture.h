@@ -23,6 +23,8 @@ std::unique_ptr<MemoryDataset> stockRows();
 // Shop, Supplier; linked to the rows by shop.
 std::unique_ptr<MemoryDataset> stockSuppliers();
 PreparedReport preparedStock();
+// The same on another page.
+PreparedReport preparedStock(const PageSetup &page);
 
 // A template from inline text, its lines joined with line breaks.
 ReportTemplate templateOf(const QStringList &lines);

@@ -65,6 +65,7 @@ private slots:
     void csvQuotesOnlyWhenNeeded();
 
     void preparedReportSurvivesSaveAndLoad();
+    void firstVersionFileOpensWithItsPages();
     void loadRefusesOtherFiles_data();
     void loadRefusesOtherFiles();
     void missingPreparedReportIsNamedInItalian();
@@ -346,7 +347,7 @@ void TestReportExport::csvQuotesOnlyWhenNeeded()
 void TestReportExport::preparedReportSurvivesSaveAndLoad()
 {
     PreparedReport report = m_report;
-    report.setPrimitiveText(0, 0, QString::fromUtf8("Giacenze per zona — però \"quoted\"\n second line"));
+    report.setPrimitiveText(0, 0, QString::fromUtf8("Giacenze per zona — però \"quoted\"\n second\tline \\ \x01 \U0001F600"));
     report.bands[1].height = 0.1 + 0.2;   // not a short decimal
     report.pages[1].parts[0].offset.setX(1.0 / 3.0);
     const QString path = m_folder.filePath(QStringLiteral("stock.vmr"));
@@ -361,6 +362,64 @@ void TestReportExport::preparedReportSurvivesSaveAndLoad()
     QVERIFY(loaded.pages.at(1).parts.at(0).offset.x() == 1.0 / 3.0);
     QCOMPARE(PreparedReportFile::toJson(loaded), readFile(path));
     QCOMPARE(loaded.bands.at(0).objects.at(0).text, report.primitive(0, 0).text);
+
+    // As the engine wrote it before: indented, the members in name order,
+    // the version after the bands.
+    const QByteArray older = QJsonDocument::fromJson(readFile(path)).toJson(QJsonDocument::Indented);
+    QVERIFY(older.indexOf("\"version\"") > older.indexOf("\"bands\""));
+    QVERIFY(PreparedReportFile::fromJson(older) == report);
+}
+
+// Saved by the engine when each page held a copy of the objects it showed:
+// a text split over three pages, a check box, a rule of its own width, a
+// subreport, quotes and accented letters.
+void TestReportExport::firstVersionFileOpensWithItsPages()
+{
+    const QString path = sourcePath(QStringLiteral("golden/prepared-version1.vmr"));
+    const QJsonObject saved = QJsonDocument::fromJson(readFile(path)).object();
+    QCOMPARE(saved.value("version").toInt(), 1);
+
+    const PreparedReport loaded = PreparedReportFile::load(path);
+
+    QCOMPARE(loaded.title, saved.value("title").toString());
+    QCOMPARE(loaded.page.size, QSizeF(120, 90));
+    const QJsonArray pages = saved.value("pages").toArray();
+    QCOMPARE(loaded.pageCount(), pages.size());
+    for (int page = 0; page < pages.size(); ++page) {
+        const QJsonArray held = pages.at(page).toArray();
+        const QList<PagePrimitive> shown = loaded.primitives(page);
+        QCOMPARE(shown.size(), held.size());
+        for (int index = 0; index < held.size(); ++index) {
+            const QJsonObject primitive = held.at(index).toObject();
+            const PagePrimitive &drawn = shown.at(index);
+            const QJsonArray rect = primitive.value("rect").toArray();
+            const QJsonObject font = primitive.value("font").toObject();
+            QCOMPARE(drawn.rect, QRectF(rect.at(0).toDouble(), rect.at(1).toDouble(), rect.at(2).toDouble(), rect.at(3).toDouble()));
+            QCOMPARE(drawn.text, primitive.value("text").toString());
+            QCOMPARE(drawn.font, ReportFont({font.value("family").toString(), font.value("size").toDouble(),
+                                             font.value("bold").toBool(), font.value("italic").toBool()}));
+            QCOMPARE(alignmentName(drawn.alignment), primitive.value("align").toString());
+            QCOMPARE(drawn.checked, primitive.value("checked").toBool());
+            QCOMPARE(drawn.lineWidth, primitive.value("lineWidth").toDouble());
+            QCOMPARE(drawn.band, primitive.value("band").toInt());
+            QCOMPARE(drawn.object, primitive.value("object").toInt());
+        }
+    }
+    // The text outputs write the band list: each text whole.
+    const QJsonArray bands = saved.value("bands").toArray();
+    QCOMPARE(loaded.bands.size(), bands.size());
+    for (int band = 0; band < bands.size(); ++band) {
+        const QJsonArray objects = bands.at(band).toObject().value("objects").toArray();
+        QCOMPARE(loaded.bands.at(band).objects.size(), objects.size());
+        for (int object = 0; object < objects.size(); ++object)
+            QCOMPARE(loaded.bands.at(band).objects.at(object).text, objects.at(object).toObject().value("text").toString());
+    }
+
+    // Saved again, it is a file of the current version that opens as it was.
+    const QString again = m_folder.filePath(QStringLiteral("again.vmr"));
+    PreparedReportFile::save(loaded, again);
+    QCOMPARE(QJsonDocument::fromJson(readFile(again)).object().value("version").toInt(), PreparedReportFile::currentVersion);
+    QVERIFY(PreparedReportFile::load(again) == loaded);
 }
 
 void TestReportExport::loadRefusesOtherFiles_data()
@@ -373,6 +432,8 @@ void TestReportExport::loadRefusesOtherFiles_data()
     newer.insert(QStringLiteral("version"), PreparedReportFile::currentVersion + 1);
     QJsonObject other = valid;
     other.insert(QStringLiteral("format"), QStringLiteral("spreadsheet"));
+    QJsonObject numberTitle = valid;
+    numberTitle.insert(QStringLiteral("title"), 5);
     QJsonObject withoutBands = valid;
     withoutBands.remove(QStringLiteral("bands"));
     // A page that refers to a band past the end of the band list.
@@ -391,6 +452,8 @@ void TestReportExport::loadRefusesOtherFiles_data()
     QTest::newRow("not JSON") << QByteArray("%PDF-1.4") << unreadable + "il contenuto non è JSON valido.";
     QTest::newRow("another format") << QJsonDocument(other).toJson() << unreadable + "formato sconosciuto.";
     QTest::newRow("a newer version") << QJsonDocument(newer).toJson() << unreadable + QStringLiteral("versione %1 sconosciuta.").arg(PreparedReportFile::currentVersion + 1);
+    QTest::newRow("cut short") << PreparedReportFile::toJson(preparedStock()).chopped(20) << unreadable + "il contenuto non è JSON valido.";
+    QTest::newRow("a number for a text") << QJsonDocument(numberTitle).toJson() << unreadable + "un valore non è del tipo atteso.";
     QTest::newRow("a part missing") << QJsonDocument(withoutBands).toJson() << unreadable + "manca \"bands\".";
     QTest::newRow("a band that is not there") << QJsonDocument(danglingBand).toJson()
                                               << unreadable + "una pagina mostra una banda che non c'è.";

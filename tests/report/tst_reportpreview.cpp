@@ -6,17 +6,50 @@
 #include "platform/report/ReportPreviewDialog.h"
 #include "platform/report/ReportUnits.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QMenu>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
 
 using namespace ReportFixture;
 
 Q_DECLARE_METATYPE(ExportFormat)
+
+namespace {
+
+constexpr double pointsPerMm = 72 / 25.4;
+
+// The size of each page of a PDF file, in millimetres.
+QList<QSizeF> pdfPageSizes(const QString &path)
+{
+    QList<QSizeF> sizes;
+    const QRegularExpression pageSize(QStringLiteral("Page +\\d+ size: +([\\d.]+) x ([\\d.]+) pts"));
+    auto found = pageSize.globalMatch(runTool("pdfinfo", {"-f", "1", "-l", "999", path}));
+    while (found.hasNext()) {
+        const QRegularExpressionMatch match = found.next();
+        sizes.append(QSizeF(match.captured(1).toDouble(), match.captured(2).toDouble()) / pointsPerMm);
+    }
+    return sizes;
+}
+
+// Where a word of the first page starts, in millimetres from the page's
+// left edge.
+double pdfWordLeft(const QString &path, const QString &word)
+{
+    const QRegularExpression box(QStringLiteral("<word xMin=\"([\\d.]+)\"[^>]*>%1</word>").arg(word));
+    const QRegularExpressionMatch match = box.match(runTool("pdftotext", {"-bbox", "-f", "1", "-l", "1", path, "-"}));
+    return match.hasMatch() ? match.captured(1).toDouble() / pointsPerMm : -1;
+}
+
+} // namespace
 
 // The preview is shown without its modal loop, and its questions are
 // answered from these queues.
@@ -39,6 +72,7 @@ private slots:
     void exportsEveryFormatFromItsMenu_data();
     void exportsEveryFormatFromItsMenu();
     void cancelledExportWritesNothing();
+    void exportReplacesAFileWithoutAsking();
     void quickExportRepeatsTheLastFormat();
     void failedExportIsShownNotThrown();
     void savesAndOpensAPreparedReport();
@@ -46,6 +80,9 @@ private slots:
     void printWithoutAPrinterSaysSo();
     void pageSetupWorksOnThePrinterUsedForPrinting();
     void savingAndOpeningShowTheBusyPointerUntilDone();
+    void pageSetupPreparesTheReportOnThePageChosen();
+    void aReportOpenedFromAFileKeepsItsPage();
+    void opensAFileOfTheFirstVersion();
 
 private:
     void trigger(const QString &actionName);
@@ -64,6 +101,7 @@ void TestReportPreview::init()
 {
     m_folder = std::make_unique<QTemporaryDir>();
     m_preview = std::make_unique<ReportPreviewDialog>(preparedStock());
+    m_preview->prepareOnPage = [](const PageSetup &page) { return preparedStock(page); };
     m_fileNames.clear();
     m_texts.clear();
     m_asked.clear();
@@ -73,6 +111,7 @@ void TestReportPreview::init()
         m_asked.append(title);
         return m_fileNames.isEmpty() ? QString() : m_fileNames.takeFirst();
     };
+    m_preview->askExportFileName = fileName;
     m_preview->askSaveFileName = fileName;
     m_preview->askOpenFileName = fileName;
     m_preview->askText = [this](const QString &title, const QString &, const QString &text) {
@@ -261,6 +300,44 @@ void TestReportPreview::cancelledExportWritesNothing()
     QVERIFY(QDir(m_folder->path()).isEmpty());
 }
 
+// The preview's own file question, answered as a person does: the name of
+// a file that exists typed with its extension, then Enter.
+void TestReportPreview::exportReplacesAFileWithoutAsking()
+{
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    ReportPreviewDialog preview(preparedStock());
+    const QString path = m_folder->filePath("stock.pdf");
+    QFile old(path);
+    QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old") == 3);
+    old.close();
+
+    QStringList questions;
+    QTimer watcher;   // notes the question the file dialog may ask, and says yes
+    connect(&watcher, &QTimer::timeout, &preview, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (box && box->button(QMessageBox::Yes)) {
+            questions << box->text();
+            QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
+        }
+    });
+    watcher.start(20);
+    QTimer typist;
+    connect(&typist, &QTimer::timeout, &preview, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        typist.stop();
+        auto *name = dialog->findChild<QLineEdit *>("fileNameEdit");
+        QTest::keyClicks(name, path);
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    typist.start(20);
+    QVERIFY(preview.exportTo(ExportFormat::Pdf));
+
+    QCOMPARE(questions, QStringList());
+    QVERIFY(readFile(path).startsWith("%PDF"));
+}
+
 void TestReportPreview::quickExportRepeatsTheLastFormat()
 {
     m_fileNames = {m_folder->filePath("first.pdf")};
@@ -377,6 +454,66 @@ void TestReportPreview::savingAndOpeningShowTheBusyPointerUntilDone()
     QVERIFY(!busyWhileShowingTheOpenedReport.contains(false));
     QCOMPARE(busyAtMessages, (QList<bool>{false, false}));
     QVERIFY(!QGuiApplication::overrideCursor());
+}
+
+// Landscape chosen in the page setup: the report is prepared again on an
+// A4 sheet on its side, and the preview, an export and the printer follow.
+void TestReportPreview::pageSetupPreparesTheReportOnThePageChosen()
+{
+    m_preview->askPageSetup = [](QPrinter &printer) { return printer.setPageOrientation(QPageLayout::Landscape); };
+    trigger("actionPageSetup");
+
+    PageSetup landscape;
+    landscape.size = QSizeF(297, 210);
+    QVERIFY(m_preview->report() == preparedStock(landscape));
+    const double dotsPerMm = ReportUnits::dotsPerMm(m_preview->pageView()->logicalDpiX());
+    QCOMPARE(m_preview->pageView()->width(), qRound(297 * dotsPerMm));
+
+    const QString exported = m_folder->filePath("exported.pdf");
+    m_fileNames = {exported};
+    trigger("actionQuickExport");
+    const QString printed = m_folder->filePath("printed.pdf");
+    m_preview->printer().setOutputFormat(QPrinter::PdfFormat);
+    m_preview->printer().setOutputFileName(printed);
+    trigger("actionPrint");
+
+    QCOMPARE(m_messages, QStringList());
+    for (const QString &pdf : {exported, printed}) {
+        const QList<QSizeF> sizes = pdfPageSizes(pdf);
+        QCOMPARE(sizes.size(), m_preview->pageCount());
+        for (const QSizeF &size : sizes)
+            QVERIFY2(qAbs(size.width() - 297) < 0.5 && qAbs(size.height() - 210) < 0.5, qPrintable(pdf));
+        // The description column starts 40 mm from the edge, as on the page.
+        QVERIFY2(qAbs(pdfWordLeft(pdf, "Copper") - 40) < 1, qPrintable(pdf));
+    }
+    const QString rtf = m_folder->filePath("exported.rtf");
+    m_fileNames = {rtf};
+    QVERIFY(m_preview->exportTo(ExportFormat::Rtf));
+    QVERIFY(readFile(rtf).contains("\\paperw16838\\paperh11906\\margl567\\margr567\\margt567\\margb567\\landscape"));
+}
+
+void TestReportPreview::aReportOpenedFromAFileKeepsItsPage()
+{
+    const QString saved = m_folder->filePath("saved.vmr");
+    m_fileNames = {saved, saved};
+    trigger("actionSave");
+    trigger("actionOpen");
+    m_preview->askPageSetup = [](QPrinter &printer) { return printer.setPageOrientation(QPageLayout::Landscape); };
+    trigger("actionPageSetup");
+
+    QCOMPARE(m_messages, QStringList{"Imposta pagina: Un report aperto da file resta sulla pagina su cui è stato preparato."});
+    QCOMPARE(m_preview->report().page.size, QSizeF(210, 297));
+    QCOMPARE(m_preview->printer().pageLayout().orientation(), QPageLayout::Portrait);
+}
+
+void TestReportPreview::opensAFileOfTheFirstVersion()
+{
+    m_fileNames = {sourcePath("golden/prepared-version1.vmr")};
+    trigger("actionOpen");
+    QCOMPARE(m_messages, QStringList());
+    QCOMPARE(m_preview->pageCount(), 4);
+    QCOMPARE(m_preview->report().page.size, QSizeF(120, 90));
+    QCOMPARE(m_preview->outlineView()->topLevelItemCount(), 2);
 }
 
 QTEST_MAIN(TestReportPreview)

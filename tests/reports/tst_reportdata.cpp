@@ -12,6 +12,7 @@
 #include "platform/report/ExportFormat.h"
 #include "platform/report/ImageExporter.h"
 
+#include <QAction>
 #include <QImageReader>
 #include <QProcess>
 #include <QRegularExpression>
@@ -110,6 +111,7 @@ private slots:
     void everyExportIsReadableByItsReader_data();
     void everyExportIsReadableByItsReader();
     void previewSpeaksThroughTheProgramBoxes();
+    void pageSetupPreparesTheReportAgainOnItsPage();
 
 private:
     Shown run(const QString &report, const std::function<void(ReportPreviewDialog *)> &inPreview = {});
@@ -300,7 +302,7 @@ void TestReportData::longValuesKeepToTheirBoxes()
     const QString pdf = (keepIn.isEmpty() ? m_folder.path() : keepIn) + '/' + QString(report).replace(' ', '-') + ".pdf";
 
     const Shown shown = run(report, [&](ReportPreviewDialog *preview) {
-        preview->askSaveFileName = [&](const QString &, const QString &) { return pdf; };
+        preview->askExportFileName = [&](const QString &, const QString &) { return pdf; };
         QVERIFY(preview->exportTo(ExportFormat::Pdf));
     });
 
@@ -529,7 +531,7 @@ void TestReportData::expiryReportsCarryTheirPrintedTitle()
         caption = preview->windowTitle();
         for (const auto &[format, path] : {std::pair{ExportFormat::Pdf, pdf}, std::pair{ExportFormat::Html, html},
                                            std::pair{ExportFormat::Rtf, rtf}}) {
-            preview->askSaveFileName = [path](const QString &, const QString &) { return path; };
+            preview->askExportFileName = [path](const QString &, const QString &) { return path; };
             QVERIFY(preview->exportTo(format));
         }
     }).report;
@@ -601,7 +603,7 @@ void TestReportData::everyExportIsReadableByItsReader()
     bool written = false;
     const Shown shown = runReport(*m_app, [] { FormStampe->StampaPersoneMansioniConoscenze(QString()); },
                                   [&](ReportPreviewDialog *preview) {
-                                      preview->askSaveFileName = [&](const QString &, const QString &) { return path; };
+                                      preview->askExportFileName = [&](const QString &, const QString &) { return path; };
                                       written = preview->exportTo(format);
                                   });
     QVERIFY(shown.shown);
@@ -662,7 +664,7 @@ void TestReportData::previewSpeaksThroughTheProgramBoxes()
 {
     runReport(*m_app, [] { FormStampe->StampaConoscenze(); }, [](ReportPreviewDialog *preview) {
         preview->findText(QStringLiteral("introvabile"));
-        preview->askSaveFileName = [](const QString &, const QString &) { return QStringLiteral("/nessuna/cartella/x.pdf"); };
+        preview->askExportFileName = [](const QString &, const QString &) { return QStringLiteral("/nessuna/cartella/x.pdf"); };
         preview->exportTo(ExportFormat::Pdf);
     });
     QCOMPARE(m_app->dialogs.boxes.size(), 2);
@@ -671,6 +673,26 @@ void TestReportData::previewSpeaksThroughTheProgramBoxes()
     QCOMPARE(m_app->dialogs.boxes.at(1).kind, Dialogs::BoxKind::Error);
     QCOMPARE(m_app->dialogs.boxes.at(1).text,
              QString("Impossibile scrivere il file /nessuna/cartella/x.pdf: la cartella /nessuna/cartella non esiste."));
+}
+
+// Landscape chosen in the preview's page setup: the report reads its rows
+// again, its subreport too, and is prepared on the sheet on its side.
+void TestReportData::pageSetupPreparesTheReportAgainOnItsPage()
+{
+    PreparedReport landscape;
+    const Shown shown = run("courses", [&](ReportPreviewDialog *preview) {
+        preview->askPageSetup = [](QPrinter &printer) { return printer.setPageOrientation(QPageLayout::Landscape); };
+        preview->findChild<QAction *>("actionPageSetup")->trigger();
+        landscape = preview->report();
+    });
+    QVERIFY2(m_app->dialogs.boxes.isEmpty(), qPrintable(m_app->dialogs.lastText()));
+    QCOMPARE(shown.report.page.size, QSizeF(210, 297));
+    QCOMPARE(landscape.page.size, QSizeF(297, 210));
+    const auto printed = [](const PreparedReport &report) {
+        return bandList(report).remove(QRegularExpression(QStringLiteral("^p\\d+ "), QRegularExpression::MultilineOption));
+    };
+    QVERIFY(printed(landscape).contains("Elenco Conoscenze Coinvolte"));
+    QCOMPARE(printed(landscape), printed(shown.report));
 }
 
 QTEST_MAIN(TestReportData)

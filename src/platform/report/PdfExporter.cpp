@@ -6,29 +6,15 @@
 #include "platform/report/ReportError.h"
 #include "platform/report/ReportUnits.h"
 
-#include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
-
-namespace {
-
-QPageLayout pageLayoutOf(const PageSetup &setup)
-{
-    const QSizeF size = setup.size;
-    const bool landscape = size.width() > size.height();
-    const QSizeF portrait = landscape ? size.transposed() : size;
-    return QPageLayout(QPageSize(portrait, QPageSize::Millimeter), landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-}
-
-} // namespace
 
 void PdfExporter::write(const PreparedReport &report, const QString &fileName, const ExportProgress &progress) const
 {
     {
         QPdfWriter writer(fileName);
         writer.setResolution(600);
-        writer.setPageLayout(pageLayoutOf(report.page));
+        writer.setPageLayout(report.page.paperLayout());
         writer.setCreator(producerName());
         writer.setTitle(report.title);
         QPainter painter;

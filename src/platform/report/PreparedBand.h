@@ -37,3 +37,6 @@ struct PreparedBand
 
     bool operator==(const PreparedBand &other) const = default;
 };
+
+// Its members move as bytes: a long list of them grows in place.
+Q_DECLARE_TYPEINFO(PreparedBand, Q_RELOCATABLE_TYPE);

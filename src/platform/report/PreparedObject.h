@@ -58,3 +58,6 @@ private:
         return style;
     }
 };
+
+// Its members move as bytes: a long list of them grows in place.
+Q_DECLARE_TYPEINFO(PreparedObject, Q_RELOCATABLE_TYPE);

@@ -35,3 +35,6 @@ struct PreparedPage
 
     bool operator==(const PreparedPage &other) const = default;
 };
+
+// Its members move as bytes: a long list of them grows in place.
+Q_DECLARE_TYPEINFO(PreparedPage, Q_RELOCATABLE_TYPE);

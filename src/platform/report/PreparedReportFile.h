@@ -7,7 +7,9 @@
 
 // A prepared report kept in a file: versioned JSON holding the pages and
 // the band list, so that a report opened again draws and exports exactly
-// as it did.
+// as it did. Files of every version open; the current one is written.
+// Version 1 held on each page a copy of every object it showed; version 2
+// holds each printed object once, in its band, and the pages refer to it.
 class PreparedReportFile
 {
 public:

@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QProgressDialog>
 #include <QScreen>
 #include <QScrollArea>
@@ -67,17 +68,19 @@ QString withSuffix(const QString &fileName, const QString &suffix)
     return QFileInfo(fileName).suffix().isEmpty() ? fileName + QLatin1Char('.') + suffix : fileName;
 }
 
-QPageLayout pageLayoutOf(const PageSetup &setup)
+// The paper and orientation of a layout, with the margins the report had.
+PageSetup pageSetupOf(const QPageLayout &layout, const QMarginsF &margins)
 {
-    const bool landscape = setup.size.width() > setup.size.height();
-    const QSizeF portrait = landscape ? setup.size.transposed() : setup.size;
-    return QPageLayout(QPageSize(portrait, QPageSize::Millimeter), landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    PageSetup setup;
+    setup.size = layout.fullRect(QPageLayout::Millimeter).size();
+    setup.margins = margins;
+    return setup;
 }
 
-} // namespace
-
-namespace {
+QString captionOf(const QString &title)
+{
+    return title.isEmpty() ? QStringLiteral("Anteprima di stampa") : QStringLiteral("Anteprima di stampa - %1").arg(title);
+}
 
 QSize availableScreenSize()
 {
@@ -93,11 +96,10 @@ ReportPreviewDialog::ReportPreviewDialog(const PreparedReport &report, QWidget *
     , m_printer(QPrinter::HighResolution)
 {
     setObjectName(QStringLiteral("ReportPreviewDialog"));
-    setWindowTitle(report.title.isEmpty() ? QStringLiteral("Anteprima di stampa")
-                                          : QStringLiteral("Anteprima di stampa - %1").arg(report.title));
+    setWindowTitle(captionOf(report.title));
     setModal(true);
     installDefaultHooks();
-    m_printer.setPageLayout(pageLayoutOf(report.page));
+    m_printer.setPageLayout(report.page.paperLayout());
     m_printer.setDocName(report.title);
 
     auto *layout = new QVBoxLayout(this);
@@ -135,6 +137,9 @@ ReportPreviewDialog::~ReportPreviewDialog() = default;
 
 void ReportPreviewDialog::installDefaultHooks()
 {
+    askExportFileName = [this](const QString &title, const QString &filter) {
+        return QFileDialog::getSaveFileName(this, title, QString(), filter, nullptr, QFileDialog::DontConfirmOverwrite);
+    };
     askSaveFileName = [this](const QString &title, const QString &filter) {
         return QFileDialog::getSaveFileName(this, title, QString(), filter);
     };
@@ -373,7 +378,21 @@ void ReportPreviewDialog::showOutline(bool visible)
 
 void ReportPreviewDialog::pageSetup()
 {
-    guarded([this] { askPageSetup(m_printer); });
+    guarded([this] {
+        const PageSetup before = m_report.page;
+        const auto keepPrinterOnReport = qScopeGuard([this] { m_printer.setPageLayout(m_report.page.paperLayout()); });
+        if (!askPageSetup(m_printer))
+            return;
+        const PageSetup chosen = pageSetupOf(m_printer.pageLayout(), before.margins);
+        if (chosen == before)
+            return;
+        if (!prepareOnPage) {
+            showMessage(QStringLiteral("Imposta pagina"),
+                        QStringLiteral("Un report aperto da file resta sulla pagina su cui è stato preparato."));
+            return;
+        }
+        showReport(prepareOnPage(chosen));
+    });
 }
 
 void ReportPreviewDialog::print()
@@ -407,7 +426,7 @@ void ReportPreviewDialog::printTo(QPrinter &printer)
 bool ReportPreviewDialog::exportTo(ExportFormat format)
 {
     const FormatCaption &caption = captionOf(format);
-    const QString name = askSaveFileName(QStringLiteral("Esporta in %1").arg(QString::fromUtf8(caption.name)),
+    const QString name = askExportFileName(QStringLiteral("Esporta in %1").arg(QString::fromUtf8(caption.name)),
                                          QString::fromUtf8(caption.filter));
     if (name.isEmpty())
         return false;
@@ -450,13 +469,21 @@ void ReportPreviewDialog::openReport()
         return;
     guarded([&] {
         const BusyPointer busy;
-        m_report = PreparedReportFile::load(name);
-        m_found.reset();
-        m_currentPage = 0;
-        setWindowTitle(QStringLiteral("Anteprima di stampa - %1").arg(m_report.title));
-        buildOutline();
-        showPage();
+        showReport(PreparedReportFile::load(name));
+        // The report shown no longer comes from the template.
+        prepareOnPage = nullptr;
     });
+}
+
+void ReportPreviewDialog::showReport(const PreparedReport &report)
+{
+    m_report = report;
+    m_found.reset();
+    m_currentPage = 0;
+    m_printer.setPageLayout(m_report.page.paperLayout());
+    setWindowTitle(captionOf(m_report.title));
+    buildOutline();
+    showPage();
 }
 
 void ReportPreviewDialog::editHighlightedText()

@@ -20,7 +20,9 @@ class ReportPageView;
 
 // The modal preview of a prepared report, at 100 % zoom: page navigation,
 // zoom, find, outline, page setup and printing, export, saving and opening
-// prepared reports, and editing a text of the page shown.
+// prepared reports, and editing a text of the page shown. The paper and
+// orientation chosen in the page setup are the report's page: the report is
+// prepared again on it, and the preview, printing and exports follow it.
 //
 // Every question it asks goes through a replaceable function, so that a
 // test can answer without a modal loop: file names, texts, page setup, and
@@ -33,7 +35,10 @@ public:
     explicit ReportPreviewDialog(const PreparedReport &report, QWidget *parent = nullptr);
     ~ReportPreviewDialog() override;
 
-    // (title, filter) -> file name, empty when cancelled.
+    // (title, filter) -> file name, empty when cancelled. An export replaces
+    // a file of that name without asking; saving a prepared report asks
+    // before it replaces one.
+    std::function<QString(const QString &title, const QString &filter)> askExportFileName;
     std::function<QString(const QString &title, const QString &filter)> askSaveFileName;
     std::function<QString(const QString &title, const QString &filter)> askOpenFileName;
     // (title, label, text) -> the text entered, nothing when cancelled.
@@ -42,6 +47,10 @@ public:
     std::function<void(const QString &title, const QString &text)> showMessage;
     // Lets the user set up the page; false when cancelled.
     std::function<bool(QPrinter &printer)> askPageSetup;
+
+    // Prepares the report shown again on another page. Without it (and
+    // once a report is opened from a file) the report keeps its page.
+    std::function<PreparedReport(const PageSetup &page)> prepareOnPage;
 
     const PreparedReport &report() const { return m_report; }
     int currentPage() const { return m_currentPage; }
@@ -90,6 +99,7 @@ private:
     void buildPageBar(QToolBar *toolBar);
     void buildExportMenu(QAction *exportAction);
     void buildOutline();
+    void showReport(const PreparedReport &report);
     void showPage();
     void setZoom(double zoom);
     bool searchFrom(PreparedReport::Position from);

@@ -106,7 +106,10 @@ QString RtfExporter::header(const PreparedReport &report, const QStringList &fam
                     QString::number(twips(page.size.width())), QString::number(twips(page.size.height())),
                     QString::number(twips(page.margins.left())), QString::number(twips(page.margins.right())),
                     QString::number(twips(page.margins.top())))
-           + QStringLiteral("\\margb%1\\sectd\n").arg(twips(page.margins.bottom()));
+           + QStringLiteral("\\margb%1").arg(twips(page.margins.bottom()))
+           // A sheet wider than high prints on its side.
+           + (page.size.width() > page.size.height() ? QStringLiteral("\\landscape\\sectd\\lndscpsxn\n")
+                                                     : QStringLiteral("\\sectd\n"));
 }
 
 // Rows and rules are written from the top down, as they stand in the band.

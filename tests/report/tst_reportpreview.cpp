@@ -73,6 +73,7 @@ private slots:
     void exportsEveryFormatFromItsMenu();
     void cancelledExportWritesNothing();
     void exportReplacesAFileWithoutAsking();
+    void savingOverASavedReportAsksFirst();
     void quickExportRepeatsTheLastFormat();
     void failedExportIsShownNotThrown();
     void savesAndOpensAPreparedReport();
@@ -336,6 +337,49 @@ void TestReportPreview::exportReplacesAFileWithoutAsking()
 
     QCOMPARE(questions, QStringList());
     QVERIFY(readFile(path).startsWith("%PDF"));
+}
+
+// A prepared report is saved with its extension added when the name typed
+// has none: the question before replacing a file is about that name.
+void TestReportPreview::savingOverASavedReportAsksFirst()
+{
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    ReportPreviewDialog preview(preparedStock());
+    const QString path = m_folder->filePath("stock.vmr");
+    QFile old(path);
+    QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old") == 3);
+    old.close();
+
+    QStringList questions;
+    QTimer watcher;   // notes the question the file dialog asks, says no, and gives up the dialog
+    connect(&watcher, &QTimer::timeout, &preview, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *box = qobject_cast<QMessageBox *>(modal); box && box->button(QMessageBox::No)) {
+            questions << box->text();
+            QTest::mouseClick(box->button(QMessageBox::No), Qt::LeftButton);
+        } else if (auto *dialog = qobject_cast<QFileDialog *>(modal); dialog && !questions.isEmpty()) {
+            dialog->reject();
+        }
+    });
+    watcher.start(20);
+    QTimer typist;
+    connect(&typist, &QTimer::timeout, &preview, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        typist.stop();
+        auto *name = dialog->findChild<QLineEdit *>("fileNameEdit");
+        QTest::keyClicks(name, m_folder->filePath("stock"));
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    typist.start(20);
+    QAction *save = preview.findChild<QAction *>("actionSave");
+    QVERIFY(save);
+    save->trigger();
+
+    QCOMPARE(questions.size(), 1);
+    QVERIFY2(questions[0].contains("stock.vmr"), qPrintable(questions[0]));
+    QCOMPARE(readFile(path), QByteArray("old"));
 }
 
 void TestReportPreview::quickExportRepeatsTheLastFormat()

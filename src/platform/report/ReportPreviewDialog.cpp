@@ -141,7 +141,12 @@ void ReportPreviewDialog::installDefaultHooks()
         return QFileDialog::getSaveFileName(this, title, QString(), filter, nullptr, QFileDialog::DontConfirmOverwrite);
     };
     askSaveFileName = [this](const QString &title, const QString &filter) {
-        return QFileDialog::getSaveFileName(this, title, QString(), filter);
+        QFileDialog dialog(this, title, QString(), filter);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        // The dialog adds the extension before it asks whether to replace
+        // a file, so the question is about the file that will be written.
+        dialog.setDefaultSuffix(QStringLiteral("vmr"));
+        return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
     };
     askOpenFileName = [this](const QString &title, const QString &filter) {
         return QFileDialog::getOpenFileName(this, title, QString(), filter);

@@ -19,6 +19,8 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <functional>
+
 using namespace ReportFixture;
 
 Q_DECLARE_METATYPE(ExportFormat)
@@ -47,6 +49,34 @@ double pdfWordLeft(const QString &path, const QString &word)
     const QRegularExpression box(QStringLiteral("<word xMin=\"([\\d.]+)\"[^>]*>%1</word>").arg(word));
     const QRegularExpressionMatch match = box.match(runTool("pdftotext", {"-bbox", "-f", "1", "-l", "1", path, "-"}));
     return match.hasMatch() ? match.captured(1).toDouble() / pointsPerMm : -1;
+}
+
+// Works the file dialog that the preview brings up as a user does: types
+// `path` into its name and presses Enter, again at the next tick while the
+// dialog is still there (it may not have read the folder yet and refuse the
+// name), until `done` says the test has what it waits for.
+void typeIntoFileDialog(QTimer &typist, QObject *context, const QString &path,
+                        const std::function<bool()> &done = [] { return false; })
+{
+    QObject::connect(&typist, &QTimer::timeout, context, [&typist, path, done] {
+        if (done()) {
+            typist.stop();
+            return;
+        }
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        auto *name = dialog->findChild<QLineEdit *>("fileNameEdit");
+        // The list of matching names comes up whenever the dialog has read
+        // the folder, and would then take the Enter key.
+        name->setCompleter(nullptr);
+        if (name->text() != path) {
+            name->selectAll();
+            QTest::keyClicks(name, path);
+        }
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    typist.start(20);
 }
 
 } // namespace
@@ -323,16 +353,7 @@ void TestReportPreview::exportReplacesAFileWithoutAsking()
     });
     watcher.start(20);
     QTimer typist;
-    connect(&typist, &QTimer::timeout, &preview, [&] {
-        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible())
-            return;
-        typist.stop();
-        auto *name = dialog->findChild<QLineEdit *>("fileNameEdit");
-        QTest::keyClicks(name, path);
-        QTest::keyClick(name, Qt::Key_Return);
-    });
-    typist.start(20);
+    typeIntoFileDialog(typist, &preview, path);
     QVERIFY(preview.exportTo(ExportFormat::Pdf));
 
     QCOMPARE(questions, QStringList());
@@ -363,16 +384,7 @@ void TestReportPreview::savingOverASavedReportAsksFirst()
     });
     watcher.start(20);
     QTimer typist;
-    connect(&typist, &QTimer::timeout, &preview, [&] {
-        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible())
-            return;
-        typist.stop();
-        auto *name = dialog->findChild<QLineEdit *>("fileNameEdit");
-        QTest::keyClicks(name, m_folder->filePath("stock"));
-        QTest::keyClick(name, Qt::Key_Return);
-    });
-    typist.start(20);
+    typeIntoFileDialog(typist, &preview, m_folder->filePath("stock"), [&] { return !questions.isEmpty(); });
     QAction *save = preview.findChild<QAction *>("actionSave");
     QVERIFY(save);
     save->trigger();

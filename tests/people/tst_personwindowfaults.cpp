@@ -46,6 +46,9 @@ void TestPersonWindowFaults::initTestCase()
         TestDatabase::addToNewDataSources("InitStmt", "SET SESSION sql_mode = ''");
     m_app = new AppFixture;
     QVERIFY2(m_app->isValid(), qPrintable(m_app->db.error()));
+    // A session ended here ends just before the command, sooner than an
+    // idle connection is asked whether it is alive: the command finds it.
+    FormDS->ADOCon->setLivenessCheckAfterIdle(std::chrono::hours(1));
 }
 
 void TestPersonWindowFaults::cleanupTestCase()

@@ -8,7 +8,9 @@
 #include <QRegularExpression>
 
 #include <arpa/inet.h>
+#include <csignal>
 #include <netinet/in.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -148,6 +150,8 @@ QString TestDatabase::startForwarder(const QString &serverPort)
 {
     const QString port = freeLoopbackPort();
     m_forwarder = std::make_unique<QProcess>();
+    // A test that stops short leaves no forwarder behind.
+    m_forwarder->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     m_forwarder->start(QStringLiteral("socat"),
                        {QStringLiteral("-d"), QStringLiteral("-d"),
                         QStringLiteral("TCP-LISTEN:%1,bind=127.0.0.1,reuseaddr,fork").arg(port),

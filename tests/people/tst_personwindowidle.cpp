@@ -57,6 +57,9 @@ void TestPersonWindowIdle::init()
 {
     seedPeople(*m_app);
     m_app->dialogs.clear();
+    // A connection opened again while Qt still holds the old one stops
+    // every query on it.
+    QTest::failOnWarning(QRegularExpression("still in use"));
 }
 
 void TestPersonWindowIdle::cleanup()

@@ -4,7 +4,8 @@
 # makes the user data source "Velmoria" on the MariaDB ODBC driver, unless a
 # source of that name exists already (it is then left exactly as it is).
 # Before it reports success it connects through the source it wrote, as the
-# program will.
+# program will; when that fails, or anything stops the script before (an
+# error, Ctrl-C, a signal), the files it wrote are put back as they were.
 #
 #   setup-mariadb.sh --host HOST [--port PORT] --database NAME --user USER
 #   setup-mariadb.sh --socket PATH --database NAME --user USER
@@ -113,8 +114,53 @@ if ! dsn_exists && $password_in_my_cnf && [ -f "$my_cnf" ] \
     "Remove that group from $my_cnf, or give $user a password without blanks at its ends."
 fi
 
+# odbc.ini, and ~/.my.cnf when the password goes there, as one text.
+source_files() { if $password_in_my_cnf; then echo "$odbc_ini and $my_cnf"; else echo "$odbc_ini"; fi; }
+
+# From the first write into those files until the data source written there
+# is checked, whatever stops the script puts them back as they were: a
+# source nobody checked, or a stored password, is never left behind.
+writing=false made=false
+keep_copy() { if [ -f "$1" ]; then cp -p "$1" "$work/$2"; fi; }
+put_back() { if [ -f "$work/$2" ]; then cp -p "$work/$2" "$1"; else rm -f "$1"; fi; }
+undo() {
+  put_back "$odbc_ini" odbc.ini.before
+  if $password_in_my_cnf; then put_back "$my_cnf" my.cnf.before; fi
+  writing=false
+}
+
+# The private folder holds the password for the client (and the copies of
+# both files): it goes whatever ends the script, a signal included.
+work=""
+on_exit() {
+  if $writing; then
+    undo
+    echo "setup-mariadb: writing the data source $dsn failed, so it was taken out again: $(source_files) are as they were." >&2
+    echo "  Check that they can be written; the line above says what failed." >&2
+  fi
+  rm -rf "$work"
+}
+stopped() {
+  local was_writing=$writing
+  if $writing; then undo; fi
+  rm -rf "$work"
+  if $made; then
+    echo "setup-mariadb: stopped by SIG$1." >&2
+  else
+    echo "setup-mariadb: stopped by SIG$1: no data source was made." >&2
+  fi
+  if $was_writing; then echo "  $(source_files) are as they were." >&2; fi
+  # Ends as the signal ends a program, so that whoever started the script
+  # (a shell running it in a loop, say) stops too.
+  trap - EXIT "$1"
+  kill -s "$1" $$
+  exit $((128 + $(kill -l "$1")))
+}
+trap on_exit EXIT
+trap 'stopped INT' INT
+trap 'stopped TERM' TERM
+trap 'stopped HUP' HUP
 work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
 chmod 700 "$work"
 
 # A value of an option file in double quotes, with its backslashes and
@@ -185,19 +231,24 @@ mapfile -t schema_tables < <(sed -nE 's/^CREATE TABLE ([A-Za-z0-9_]+).*/\1/p' "$
 
 # Why the schema in the database is not the program's whole schema; nothing
 # when it is. The version row and the course states are written last, so a
-# schema whose making stopped half way lacks them.
+# schema whose making stopped half way lacks them. A query the server
+# refuses says nothing of the schema: the check fails.
 schema_gap() {
-  local listed found
+  local listed count
   listed="$(printf "'%s'," "${schema_tables[@]}")"
-  found="$(in_database -e "SELECT COUNT(*) FROM information_schema.tables
+  count="$(in_database -e "SELECT COUNT(*) FROM information_schema.tables
                            WHERE table_schema = DATABASE() AND LOWER(table_name) IN (${listed%,})")" || return 1
-  if [ "$found" != "${#schema_tables[@]}" ]; then
-    echo "it holds $found of the program's ${#schema_tables[@]} tables"
-  elif [ "$(in_database -e "SELECT COUNT(*) FROM info WHERE info = 'versione' AND valore <> ''")" = "0" ]; then
-    echo "it has no schema version"
-  elif [ "$(in_database -e "SELECT COUNT(*) FROM statocorsi")" = "0" ]; then
-    echo "it has no course states"
+  if [ "$count" != "${#schema_tables[@]}" ]; then
+    echo "it holds $count of the program's ${#schema_tables[@]} tables"
+    return 0
   fi
+  count="$(in_database -e "SELECT COUNT(*) FROM info WHERE info = 'versione' AND valore <> ''")" || return 1
+  if [ "$count" = "0" ]; then
+    echo "it has no schema version"
+    return 0
+  fi
+  count="$(in_database -e "SELECT COUNT(*) FROM statocorsi")" || return 1
+  if [ "$count" = "0" ]; then echo "it has no course states"; fi
 }
 
 if [ "$tables" = "0" ]; then
@@ -226,17 +277,14 @@ if dsn_exists; then
   exit 0
 fi
 
-# Both files are put back as they were when the program cannot connect
-# through the source written into them.
-keep_copy() { if [ -f "$1" ]; then cp -p "$1" "$work/$2"; fi; }
-put_back() { if [ -f "$work/$2" ]; then cp -p "$work/$2" "$1"; else rm -f "$1"; fi; }
+# What the program must read through the source; read before anything is
+# written, so that a failure here leaves both files untouched.
+version="$(in_database -e "SELECT valore FROM info WHERE info = 'versione'")" \
+  || fail "reading the schema version of $database failed." "$(server_said)"
+
 keep_copy "$odbc_ini" odbc.ini.before
 if $password_in_my_cnf; then keep_copy "$my_cnf" my.cnf.before; fi
-undo() {
-  put_back "$odbc_ini" odbc.ini.before
-  if $password_in_my_cnf; then put_back "$my_cnf" my.cnf.before; fi
-}
-
+writing=true
 mkdir -p "$(dirname "$odbc_ini")"
 touch "$odbc_ini"
 chmod 600 "$odbc_ini"
@@ -266,7 +314,6 @@ if $password_in_my_cnf; then
 fi
 
 # The program connects with the source's name alone, as isql -k does here.
-version="$(in_database -e "SELECT valore FROM info WHERE info = 'versione'")"
 if ! answer="$(printf "SELECT valore FROM info WHERE info = 'versione'\n" | isql -b -x0x09 -k "DSN=$dsn" -v 2>&1)" \
    || [ "$answer" != "$version" ]; then
   undo
@@ -274,5 +321,6 @@ if ! answer="$(printf "SELECT valore FROM info WHERE info = 'versione'\n" | isql
   fail "the program could not work through the data source $dsn just written, so it was taken out again." \
     "The script's own steps logged in with the same settings; through the source the driver answered:" "${said[@]}"
 fi
+writing=false made=true
 if $password_in_my_cnf; then echo "Password of $user kept in the [odbc] group of $my_cnf"; fi
 echo "Data source $dsn created in $odbc_ini"

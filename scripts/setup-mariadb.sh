@@ -96,7 +96,11 @@ command -v isql >/dev/null || fail "isql, which tries the data source, is missin
 if [ -z "${VELMORIA_DB_PASSWORD+set}" ]; then
   [ -t 0 ] || fail "no password was given, and there is no terminal to ask for it." \
     "Set VELMORIA_DB_PASSWORD to the password of $user (empty for a user without one)."
-  IFS= read -r -s -p "Password of $user: " VELMORIA_DB_PASSWORD
+  if ! IFS= read -r -s -p "Password of $user: " VELMORIA_DB_PASSWORD; then
+    echo >&2
+    fail "no password was read: the terminal's input ended before Enter." \
+      "Type the password of $user and press Enter, or set VELMORIA_DB_PASSWORD."
+  fi
   echo >&2
 fi
 password="$VELMORIA_DB_PASSWORD"
@@ -160,7 +164,7 @@ trap on_exit EXIT
 trap 'stopped INT' INT
 trap 'stopped TERM' TERM
 trap 'stopped HUP' HUP
-work="$(mktemp -d)"
+work="$(mktemp -d)" || fail "making a private temporary folder failed." "Check TMPDIR and the free space there."
 chmod 700 "$work"
 
 # A value of an option file in double quotes, with its backslashes and
@@ -228,6 +232,8 @@ tables="$(in_database -e "SELECT COUNT(*) FROM information_schema.tables WHERE t
        "Give $user SELECT, INSERT, UPDATE and DELETE on $database (see the README)." "$(server_said)"
 
 mapfile -t schema_tables < <(sed -nE 's/^CREATE TABLE ([A-Za-z0-9_]+).*/\1/p' "$root/db/schema.sql")
+[ "${#schema_tables[@]}" -gt 0 ] || fail "no table was read from the program's schema, $root/db/schema.sql." \
+  "Run the script from the program's own folder, whole."
 
 # Why the schema in the database is not the program's whole schema; nothing
 # when it is. The version row and the course states are written last, so a
@@ -254,12 +260,16 @@ schema_gap() {
 if [ "$tables" = "0" ]; then
   if ! "$root/scripts/schema-for-mariadb.sh" | in_database; then
     said="$(server_said)"
-    left="$(in_database -e "SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = DATABASE()" || echo "some")"
-    if [ "$left" = "0" ]; then
-      fail "building the schema in $database failed, and no table was made." \
-        "The user that builds it needs the rights the README names (CREATE and INSERT among them)." "$said"
+    if left="$(in_database -e "SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = DATABASE()")"; then
+      if [ "$left" = "0" ]; then
+        fail "building the schema in $database failed, and no table was made." \
+          "The user that builds it needs the rights the README names (CREATE and INSERT among them)." "$said"
+      fi
+      left="the $left tables made so far stay"
+    else
+      left="the tables made so far, if any, stay"
     fi
-    fail "building the schema in $database stopped half way: the $left tables made so far stay (MariaDB keeps each table as it creates it)." \
+    fail "building the schema in $database stopped half way: $left (MariaDB keeps each table as it creates it)." \
       "Drop them, or the database, and run this script again with a user that has the rights the README names (CREATE and INSERT among them)." \
       "$said"
   fi

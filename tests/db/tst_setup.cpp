@@ -64,6 +64,7 @@ struct Desk
 {
     QTemporaryDir folder;
     bool homeExists = true; // a service account's home may name no folder
+    bool atTerminal = false; // on a terminal whose input ends at once
     QString toolsFirst;     // searched before PATH, for stand-ins of tools
     QString odbcIni() const { return folder.filePath("odbc.ini"); }
     QString home() const { return folder.filePath("home"); }
@@ -87,14 +88,22 @@ struct Desk
         return env;
     }
 
-    // The MariaDB set-up script as a desk runs it, its input not a terminal,
-    // in a process group of its own as a terminal's foreground job is.
+    // The MariaDB set-up script as a desk runs it, its input not a terminal
+    // unless asked, in a process group of its own as a terminal's foreground
+    // job is.
     ScriptRun setUp(const QStringList &arguments, const std::optional<QString> &password) const
     {
+        QStringList command = QStringList{"bash", VELMORIA_SOURCE_DIR "/scripts/setup-mariadb.sh"} + arguments;
+        if (atTerminal) {
+            // script(1) runs a shell command line on a terminal of its own.
+            for (QString &word : command)
+                word = "'" + word.replace("'", "'\\''") + "'";
+            command = QStringList{"script", "--quiet", "--return", "--command", command.join(' '), "/dev/null"};
+        }
         QProcess process;
         process.setProcessEnvironment(environment(password));
         process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start("setsid", QStringList{"bash", VELMORIA_SOURCE_DIR "/scripts/setup-mariadb.sh"} + arguments);
+        process.start("setsid", command);
         process.closeWriteChannel();
         process.waitForFinished(60000);
         return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
@@ -416,24 +425,28 @@ void TestSetup::serverFailureStopsBeforeAnythingIsMade_data()
 {
     QTest::addColumn<QStringList>("where");
     QTest::addColumn<QStringList>("more");
-    QTest::addColumn<bool>("passwordGiven");
+    // "environment" (a wrong one), "nowhere", or "a terminal that closes".
+    QTest::addColumn<QString>("passwordFrom");
     QTest::addColumn<QString>("message");
     const QString socket = qEnvironmentVariable("VELMORIA_MARIADB_SOCKET").isEmpty()
         ? qEnvironmentVariable("VELMORIA_MARIADB_FIXTURE_SOCKET")
         : qEnvironmentVariable("VELMORIA_MARIADB_SOCKET");
-    QTest::newRow("wrong password") << QStringList{"--socket", socket} << QStringList() << true
+    QTest::newRow("wrong password") << QStringList{"--socket", socket} << QStringList() << "environment"
                                     << "the server at the socket " + socket + " refused vt%1_desk with the password given.\n"
                                        "  Check the user name (--user) and the password (VELMORIA_DB_PASSWORD).";
-    QTest::newRow("no server on the port") << QStringList{"--host", "127.0.0.1", "--port", "1"} << QStringList() << true
+    QTest::newRow("no server on the port") << QStringList{"--host", "127.0.0.1", "--port", "1"} << QStringList() << "environment"
                                            << "no MariaDB server answered at 127.0.0.1, port 1.\n  Check the address";
-    QTest::newRow("no server on the socket") << QStringList{"--socket", socket + ".none"} << QStringList() << true
+    QTest::newRow("no server on the socket") << QStringList{"--socket", socket + ".none"} << QStringList() << "environment"
                                              << "no MariaDB server answered at the socket " + socket + ".none.";
-    QTest::newRow("port without a value") << QStringList{"--host", "127.0.0.1"} << QStringList{"--port"} << true
+    QTest::newRow("port without a value") << QStringList{"--host", "127.0.0.1"} << QStringList{"--port"} << "environment"
                                           << "--port needs a value";
     // The server's root has no password: trying an empty one would get in.
-    QTest::newRow("no password, no terminal") << QStringList{"--socket", socket} << QStringList() << false
+    QTest::newRow("no password, no terminal") << QStringList{"--socket", socket} << QStringList() << "nowhere"
                                               << "no password was given, and there is no terminal to ask for it.\n"
                                                  "  Set VELMORIA_DB_PASSWORD";
+    QTest::newRow("terminal input ended at the prompt") << QStringList{"--socket", socket} << QStringList()
+                                                        << "a terminal that closes"
+                                                        << "no password was read: the terminal's input ended before Enter.";
 }
 
 // Each of these gets one message of the script's own and a non-zero exit,
@@ -442,15 +455,17 @@ void TestSetup::serverFailureStopsBeforeAnythingIsMade()
 {
     QFETCH(QStringList, where);
     QFETCH(QStringList, more);
-    QFETCH(bool, passwordGiven);
+    QFETCH(QString, passwordFrom);
     QFETCH(QString, message);
     TestDatabase db;
     QVERIFY2(db.isValid(), qPrintable(db.error()));
     const QString database = db.mariaDbName() + "_nuovo";
     ServerUser desk(db, "desk", "giusta", "ALL", database);
     const auto dropDatabase = qScopeGuard([&] { db.sql(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(database)); });
+    const bool passwordGiven = passwordFrom == QLatin1String("environment");
     const QString user = passwordGiven ? desk.name() : QStringLiteral("root");
     Desk place;
+    place.atTerminal = passwordFrom == QLatin1String("a terminal that closes");
 
     const ScriptRun run = place.setUp(where + QStringList{"--database", database, "--user", user} + more,
                                       passwordGiven ? std::optional<QString>("sbagliata") : std::nullopt);

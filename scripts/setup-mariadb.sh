@@ -4,7 +4,8 @@
 # makes the user data source "Velmoria" on the MariaDB ODBC driver, unless a
 # source of that name exists already (it is then left exactly as it is).
 # Before it reports success it connects through the source it wrote, as the
-# program will.
+# program will; when that fails, or anything stops the script before (an
+# error, Ctrl-C, a signal), the files it wrote are put back as they were.
 #
 #   setup-mariadb.sh --host HOST [--port PORT] --database NAME --user USER
 #   setup-mariadb.sh --socket PATH --database NAME --user USER
@@ -95,7 +96,11 @@ command -v isql >/dev/null || fail "isql, which tries the data source, is missin
 if [ -z "${VELMORIA_DB_PASSWORD+set}" ]; then
   [ -t 0 ] || fail "no password was given, and there is no terminal to ask for it." \
     "Set VELMORIA_DB_PASSWORD to the password of $user (empty for a user without one)."
-  IFS= read -r -s -p "Password of $user: " VELMORIA_DB_PASSWORD
+  if ! IFS= read -r -s -p "Password of $user: " VELMORIA_DB_PASSWORD; then
+    echo >&2
+    fail "no password was read: the terminal's input ended before Enter." \
+      "Type the password of $user and press Enter, or set VELMORIA_DB_PASSWORD."
+  fi
   echo >&2
 fi
 password="$VELMORIA_DB_PASSWORD"
@@ -113,8 +118,53 @@ if ! dsn_exists && $password_in_my_cnf && [ -f "$my_cnf" ] \
     "Remove that group from $my_cnf, or give $user a password without blanks at its ends."
 fi
 
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+# odbc.ini, and ~/.my.cnf when the password goes there, as one text.
+source_files() { if $password_in_my_cnf; then echo "$odbc_ini and $my_cnf"; else echo "$odbc_ini"; fi; }
+
+# From the first write into those files until the data source written there
+# is checked, whatever stops the script puts them back as they were: a
+# source nobody checked, or a stored password, is never left behind.
+writing=false made=false
+keep_copy() { if [ -f "$1" ]; then cp -p "$1" "$work/$2"; fi; }
+put_back() { if [ -f "$work/$2" ]; then cp -p "$work/$2" "$1"; else rm -f "$1"; fi; }
+undo() {
+  put_back "$odbc_ini" odbc.ini.before
+  if $password_in_my_cnf; then put_back "$my_cnf" my.cnf.before; fi
+  writing=false
+}
+
+# The private folder holds the password for the client (and the copies of
+# both files): it goes whatever ends the script, a signal included.
+work=""
+on_exit() {
+  if $writing; then
+    undo
+    echo "setup-mariadb: writing the data source $dsn failed, so it was taken out again: $(source_files) are as they were." >&2
+    echo "  Check that they can be written; the line above says what failed." >&2
+  fi
+  rm -rf "$work"
+}
+stopped() {
+  local was_writing=$writing
+  if $writing; then undo; fi
+  rm -rf "$work"
+  if $made; then
+    echo "setup-mariadb: stopped by SIG$1." >&2
+  else
+    echo "setup-mariadb: stopped by SIG$1: no data source was made." >&2
+  fi
+  if $was_writing; then echo "  $(source_files) are as they were." >&2; fi
+  # Ends as the signal ends a program, so that whoever started the script
+  # (a shell running it in a loop, say) stops too.
+  trap - EXIT "$1"
+  kill -s "$1" $$
+  exit $((128 + $(kill -l "$1")))
+}
+trap on_exit EXIT
+trap 'stopped INT' INT
+trap 'stopped TERM' TERM
+trap 'stopped HUP' HUP
+work="$(mktemp -d)" || fail "making a private temporary folder failed." "Check TMPDIR and the free space there."
 chmod 700 "$work"
 
 # A value of an option file in double quotes, with its backslashes and
@@ -182,33 +232,44 @@ tables="$(in_database -e "SELECT COUNT(*) FROM information_schema.tables WHERE t
        "Give $user SELECT, INSERT, UPDATE and DELETE on $database (see the README)." "$(server_said)"
 
 mapfile -t schema_tables < <(sed -nE 's/^CREATE TABLE ([A-Za-z0-9_]+).*/\1/p' "$root/db/schema.sql")
+[ "${#schema_tables[@]}" -gt 0 ] || fail "no table was read from the program's schema, $root/db/schema.sql." \
+  "Run the script from the program's own folder, whole."
 
 # Why the schema in the database is not the program's whole schema; nothing
 # when it is. The version row and the course states are written last, so a
-# schema whose making stopped half way lacks them.
+# schema whose making stopped half way lacks them. A query the server
+# refuses says nothing of the schema: the check fails.
 schema_gap() {
-  local listed found
+  local listed count
   listed="$(printf "'%s'," "${schema_tables[@]}")"
-  found="$(in_database -e "SELECT COUNT(*) FROM information_schema.tables
+  count="$(in_database -e "SELECT COUNT(*) FROM information_schema.tables
                            WHERE table_schema = DATABASE() AND LOWER(table_name) IN (${listed%,})")" || return 1
-  if [ "$found" != "${#schema_tables[@]}" ]; then
-    echo "it holds $found of the program's ${#schema_tables[@]} tables"
-  elif [ "$(in_database -e "SELECT COUNT(*) FROM info WHERE info = 'versione' AND valore <> ''")" = "0" ]; then
-    echo "it has no schema version"
-  elif [ "$(in_database -e "SELECT COUNT(*) FROM statocorsi")" = "0" ]; then
-    echo "it has no course states"
+  if [ "$count" != "${#schema_tables[@]}" ]; then
+    echo "it holds $count of the program's ${#schema_tables[@]} tables"
+    return 0
   fi
+  count="$(in_database -e "SELECT COUNT(*) FROM info WHERE info = 'versione' AND valore <> ''")" || return 1
+  if [ "$count" = "0" ]; then
+    echo "it has no schema version"
+    return 0
+  fi
+  count="$(in_database -e "SELECT COUNT(*) FROM statocorsi")" || return 1
+  if [ "$count" = "0" ]; then echo "it has no course states"; fi
 }
 
 if [ "$tables" = "0" ]; then
   if ! "$root/scripts/schema-for-mariadb.sh" | in_database; then
     said="$(server_said)"
-    left="$(in_database -e "SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = DATABASE()" || echo "some")"
-    if [ "$left" = "0" ]; then
-      fail "building the schema in $database failed, and no table was made." \
-        "The user that builds it needs the rights the README names (CREATE and INSERT among them)." "$said"
+    if left="$(in_database -e "SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = DATABASE()")"; then
+      if [ "$left" = "0" ]; then
+        fail "building the schema in $database failed, and no table was made." \
+          "The user that builds it needs the rights the README names (CREATE and INSERT among them)." "$said"
+      fi
+      left="the $left tables made so far stay"
+    else
+      left="the tables made so far, if any, stay"
     fi
-    fail "building the schema in $database stopped half way: the $left tables made so far stay (MariaDB keeps each table as it creates it)." \
+    fail "building the schema in $database stopped half way: $left (MariaDB keeps each table as it creates it)." \
       "Drop them, or the database, and run this script again with a user that has the rights the README names (CREATE and INSERT among them)." \
       "$said"
   fi
@@ -226,17 +287,14 @@ if dsn_exists; then
   exit 0
 fi
 
-# Both files are put back as they were when the program cannot connect
-# through the source written into them.
-keep_copy() { if [ -f "$1" ]; then cp -p "$1" "$work/$2"; fi; }
-put_back() { if [ -f "$work/$2" ]; then cp -p "$work/$2" "$1"; else rm -f "$1"; fi; }
+# What the program must read through the source; read before anything is
+# written, so that a failure here leaves both files untouched.
+version="$(in_database -e "SELECT valore FROM info WHERE info = 'versione'")" \
+  || fail "reading the schema version of $database failed." "$(server_said)"
+
 keep_copy "$odbc_ini" odbc.ini.before
 if $password_in_my_cnf; then keep_copy "$my_cnf" my.cnf.before; fi
-undo() {
-  put_back "$odbc_ini" odbc.ini.before
-  if $password_in_my_cnf; then put_back "$my_cnf" my.cnf.before; fi
-}
-
+writing=true
 mkdir -p "$(dirname "$odbc_ini")"
 touch "$odbc_ini"
 chmod 600 "$odbc_ini"
@@ -266,7 +324,6 @@ if $password_in_my_cnf; then
 fi
 
 # The program connects with the source's name alone, as isql -k does here.
-version="$(in_database -e "SELECT valore FROM info WHERE info = 'versione'")"
 if ! answer="$(printf "SELECT valore FROM info WHERE info = 'versione'\n" | isql -b -x0x09 -k "DSN=$dsn" -v 2>&1)" \
    || [ "$answer" != "$version" ]; then
   undo
@@ -274,5 +331,6 @@ if ! answer="$(printf "SELECT valore FROM info WHERE info = 'versione'\n" | isql
   fail "the program could not work through the data source $dsn just written, so it was taken out again." \
     "The script's own steps logged in with the same settings; through the source the driver answered:" "${said[@]}"
 fi
+writing=false made=true
 if $password_in_my_cnf; then echo "Password of $user kept in the [odbc] group of $my_cnf"; fi
 echo "Data source $dsn created in $odbc_ini"

@@ -119,9 +119,10 @@ void PersonLinkWindow::storeRow()
         DetailWindow::storeRow();
         return;
     }
-    // The reciprocal row goes first: should either row be refused, the
-    // rollback leaves the link still pending, so OK can be tried again.
-    runInTransaction(FormDS->ADOCon, [this] {
+    // The reciprocal row goes first. Should either row be refused, or the
+    // commit fail, the rollback leaves the link still pending, so OK can be
+    // tried again.
+    postInTransaction(FormDS->ADOCon, m_link, [this] {
         writeReciprocalRow();
         m_link->post();
     });

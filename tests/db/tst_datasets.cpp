@@ -3,6 +3,7 @@
 #include "platform/db/TADOQuery.h"
 #include "platform/db/TADOTable.h"
 #include "platform/db/TDataSource.h"
+#include "platform/db/Transaction.h"
 #include "support/TestDatabase.h"
 
 #include <QSignalSpy>
@@ -25,6 +26,8 @@ private slots:
     void editPostAndCancel();
     void newIdComesFromTheDatabase();
     void postOfAVanishedRowIsAnError();
+    void postUndoneByItsTransactionIsPendingAgain_data();
+    void postUndoneByItsTransactionIsPendingAgain();
     void aRowChangedByAnotherDeskIsNotOverwritten_data();
     void aRowChangedByAnotherDeskIsNotOverwritten();
     void oddStoredValuesCanBeChanged_data();
@@ -263,6 +266,55 @@ void TestDataSets::postOfAVanishedRowIsAnError()
     t->cancel();
     t->edit(); // nothing changed: still told the row is gone
     QVERIFY_THROWS_EXCEPTION(RecordNotFoundError, t->post());
+}
+
+// The transaction of a post fails after it (here a later statement is
+// refused): the row is pending again with the values entered, nothing of it
+// is in the database, and the next post stores it once.
+void TestDataSets::postUndoneByItsTransactionIsPendingAgain_data()
+{
+    QTest::addColumn<bool>("appendOnly");
+    QTest::addColumn<QString>("edited"); // the code of the row changed; empty for a new row
+    QTest::newRow("new row") << false << QString();
+    QTest::newRow("new row of a table that only appends") << true << QString();
+    QTest::newRow("changed row") << false << "C";
+}
+
+void TestDataSets::postUndoneByItsTransactionIsPendingAgain()
+{
+    QFETCH(bool, appendOnly);
+    QFETCH(QString, edited);
+    TADOTable *t = table("persone");
+    t->setAppendOnly(appendOnly);
+    t->open();
+    if (edited.isEmpty()) {
+        t->append();
+        t->fieldByName("idpers").setValue("N");
+        t->fieldByName("attivo").setValue(1);
+    } else {
+        QVERIFY(t->locate("idpers", edited));
+        t->edit();
+    }
+    t->fieldByName("cognome").setValue("Nuovo");
+    const DataSetState pending = t->state();
+    const int rows = t->recordCount();
+    const int row = t->recNo();
+    const QString code = t->fieldByName("idpers").asString();
+
+    QVERIFY_THROWS_EXCEPTION(DuplicateKeyError, postInTransaction(m_con, t, [&] {
+        t->post();
+        m_con->execute("insert into persone (idpers, attivo) values ('A', 1)");
+    }));
+    QCOMPARE(t->state(), pending);
+    QCOMPARE(t->recordCount(), rows);
+    QCOMPARE(t->recNo(), row);
+    QCOMPARE(t->fieldByName("idpers").asString(), code);
+    QCOMPARE(t->fieldByName("cognome").asString(), QString("Nuovo"));
+    QCOMPARE(m_db->sqlite("select count(*) from persone where cognome = 'Nuovo'"), QString("0"));
+
+    t->post();
+    QCOMPARE(t->state(), DataSetState::Browse);
+    QCOMPARE(m_db->sqlite("select idpers from persone where cognome = 'Nuovo'"), code);
 }
 
 // Desk B confirmed the surname after desk A read it (or deleted the row):

@@ -27,6 +27,10 @@ private slots:
     void serverHalfMadeSchemaIsRefused();
     void serverFailureStopsBeforeAnythingIsMade_data();
     void serverFailureStopsBeforeAnythingIsMade();
+    void serverSchemaThatCannotBeReadIsRefused_data();
+    void serverSchemaThatCannotBeReadIsRefused();
+    void serverStopAfterTheSourceIsWrittenPutsBothFilesBack_data();
+    void serverStopAfterTheSourceIsWrittenPutsBothFilesBack();
 };
 
 // The same program runs against the embedded database and against the
@@ -53,33 +57,53 @@ struct ScriptRun
     QString output;
 };
 
-// What a desk sets up with: its own odbc.ini and home folder (where
-// ~/.my.cnf lives), and the password given in the environment, or none.
+// What a desk sets up with: its own odbc.ini, home folder (where ~/.my.cnf
+// lives) and temporary folder, and the password given in the environment,
+// or none.
 struct Desk
 {
     QTemporaryDir folder;
+    bool homeExists = true; // a service account's home may name no folder
+    bool atTerminal = false; // on a terminal whose input ends at once
+    QString toolsFirst;     // searched before PATH, for stand-ins of tools
     QString odbcIni() const { return folder.filePath("odbc.ini"); }
     QString home() const { return folder.filePath("home"); }
+    QString myCnf() const { return home() + "/.my.cnf"; }
+    QString temporaryFolder() const { return folder.filePath("tmp"); }
 
     QProcessEnvironment environment(const std::optional<QString> &password) const
     {
-        QDir().mkpath(home());
+        if (homeExists)
+            QDir().mkpath(home());
+        QDir().mkpath(temporaryFolder());
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("ODBCINI", odbcIni());
         env.insert("HOME", home());
+        env.insert("TMPDIR", temporaryFolder());
+        if (!toolsFirst.isEmpty())
+            env.insert("PATH", toolsFirst + ":" + env.value("PATH"));
         env.remove("VELMORIA_DB_PASSWORD");
         if (password)
             env.insert("VELMORIA_DB_PASSWORD", *password);
         return env;
     }
 
-    // The MariaDB set-up script as a desk runs it, its input not a terminal.
+    // The MariaDB set-up script as a desk runs it, its input not a terminal
+    // unless asked, in a process group of its own as a terminal's foreground
+    // job is.
     ScriptRun setUp(const QStringList &arguments, const std::optional<QString> &password) const
     {
+        QStringList command = QStringList{"bash", VELMORIA_SOURCE_DIR "/scripts/setup-mariadb.sh"} + arguments;
+        if (atTerminal) {
+            // script(1) runs a shell command line on a terminal of its own.
+            for (QString &word : command)
+                word = "'" + word.replace("'", "'\\''") + "'";
+            command = QStringList{"script", "--quiet", "--return", "--command", command.join(' '), "/dev/null"};
+        }
         QProcess process;
         process.setProcessEnvironment(environment(password));
         process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start("bash", QStringList{VELMORIA_SOURCE_DIR "/scripts/setup-mariadb.sh"} + arguments);
+        process.start("setsid", command);
         process.closeWriteChannel();
         process.waitForFinished(60000);
         return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
@@ -401,24 +425,28 @@ void TestSetup::serverFailureStopsBeforeAnythingIsMade_data()
 {
     QTest::addColumn<QStringList>("where");
     QTest::addColumn<QStringList>("more");
-    QTest::addColumn<bool>("passwordGiven");
+    // "environment" (a wrong one), "nowhere", or "a terminal that closes".
+    QTest::addColumn<QString>("passwordFrom");
     QTest::addColumn<QString>("message");
     const QString socket = qEnvironmentVariable("VELMORIA_MARIADB_SOCKET").isEmpty()
         ? qEnvironmentVariable("VELMORIA_MARIADB_FIXTURE_SOCKET")
         : qEnvironmentVariable("VELMORIA_MARIADB_SOCKET");
-    QTest::newRow("wrong password") << QStringList{"--socket", socket} << QStringList() << true
+    QTest::newRow("wrong password") << QStringList{"--socket", socket} << QStringList() << "environment"
                                     << "the server at the socket " + socket + " refused vt%1_desk with the password given.\n"
                                        "  Check the user name (--user) and the password (VELMORIA_DB_PASSWORD).";
-    QTest::newRow("no server on the port") << QStringList{"--host", "127.0.0.1", "--port", "1"} << QStringList() << true
+    QTest::newRow("no server on the port") << QStringList{"--host", "127.0.0.1", "--port", "1"} << QStringList() << "environment"
                                            << "no MariaDB server answered at 127.0.0.1, port 1.\n  Check the address";
-    QTest::newRow("no server on the socket") << QStringList{"--socket", socket + ".none"} << QStringList() << true
+    QTest::newRow("no server on the socket") << QStringList{"--socket", socket + ".none"} << QStringList() << "environment"
                                              << "no MariaDB server answered at the socket " + socket + ".none.";
-    QTest::newRow("port without a value") << QStringList{"--host", "127.0.0.1"} << QStringList{"--port"} << true
+    QTest::newRow("port without a value") << QStringList{"--host", "127.0.0.1"} << QStringList{"--port"} << "environment"
                                           << "--port needs a value";
     // The server's root has no password: trying an empty one would get in.
-    QTest::newRow("no password, no terminal") << QStringList{"--socket", socket} << QStringList() << false
+    QTest::newRow("no password, no terminal") << QStringList{"--socket", socket} << QStringList() << "nowhere"
                                               << "no password was given, and there is no terminal to ask for it.\n"
                                                  "  Set VELMORIA_DB_PASSWORD";
+    QTest::newRow("terminal input ended at the prompt") << QStringList{"--socket", socket} << QStringList()
+                                                        << "a terminal that closes"
+                                                        << "no password was read: the terminal's input ended before Enter.";
 }
 
 // Each of these gets one message of the script's own and a non-zero exit,
@@ -427,15 +455,17 @@ void TestSetup::serverFailureStopsBeforeAnythingIsMade()
 {
     QFETCH(QStringList, where);
     QFETCH(QStringList, more);
-    QFETCH(bool, passwordGiven);
+    QFETCH(QString, passwordFrom);
     QFETCH(QString, message);
     TestDatabase db;
     QVERIFY2(db.isValid(), qPrintable(db.error()));
     const QString database = db.mariaDbName() + "_nuovo";
     ServerUser desk(db, "desk", "giusta", "ALL", database);
     const auto dropDatabase = qScopeGuard([&] { db.sql(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(database)); });
+    const bool passwordGiven = passwordFrom == QLatin1String("environment");
     const QString user = passwordGiven ? desk.name() : QStringLiteral("root");
     Desk place;
+    place.atTerminal = passwordFrom == QLatin1String("a terminal that closes");
 
     const ScriptRun run = place.setUp(where + QStringList{"--database", database, "--user", user} + more,
                                       passwordGiven ? std::optional<QString>("sbagliata") : std::nullopt);
@@ -447,6 +477,108 @@ void TestSetup::serverFailureStopsBeforeAnythingIsMade()
     QVERIFY2(!run.output.contains("unbound variable"), qPrintable(run.output));
     QVERIFY(!databaseExists(db, database));
     QVERIFY(!place.hasSource());
+}
+
+void TestSetup::serverSchemaThatCannotBeReadIsRefused_data()
+{
+    QTest::addColumn<QString>("unreadable");
+    QTest::newRow("version row") << "info";
+    QTest::newRow("course states") << "statocorsi";
+}
+
+// A check of the schema that the server refuses says nothing of the schema:
+// the script stops there, before any file is written.
+void TestSetup::serverSchemaThatCannotBeReadIsRefused()
+{
+    QFETCH(QString, unreadable);
+    TestDatabase db;
+    QVERIFY2(db.isValid(), qPrintable(db.error()));
+    ServerUser clerk(db, "blind", "impiegato-7", QString(), db.mariaDbName());
+    // The table stays in sight (the user may write it) but cannot be read.
+    const QStringList tables = db.sql("SELECT table_name FROM information_schema.tables "
+                                      "WHERE table_schema = DATABASE()")
+                                   .split('\n');
+    QCOMPARE(tables.size(), 17);
+    for (const QString &table : tables) {
+        db.sql(QStringLiteral("GRANT %1 ON `%2`.`%3` TO '%4'@'localhost'")
+                   .arg(table == unreadable ? "INSERT, UPDATE, DELETE" : DataRights, db.mariaDbName(), table,
+                        clerk.name()));
+    }
+    Desk desk;
+
+    const ScriptRun run = desk.setUp(onTestDatabase(db, clerk.name()), QStringLiteral("impiegato-7"));
+    QVERIFY2(run.exitCode != 0, qPrintable(run.output));
+    QVERIFY2(run.output.contains("setup-mariadb: reading the schema of " + db.mariaDbName() + " failed."),
+             qPrintable(run.output));
+    QVERIFY2(run.output.contains("SELECT command denied"), qPrintable(run.output));
+    QVERIFY2(!run.output.contains("created"), qPrintable(run.output));
+    QVERIFY(!QFile::exists(desk.odbcIni()));
+}
+
+void TestSetup::serverStopAfterTheSourceIsWrittenPutsBothFilesBack_data()
+{
+    // What isql, which tries the source, does in place of the check: the
+    // script runs in a process group of its own, as a terminal's job does.
+    QTest::addColumn<QString>("isql");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("Ctrl-C during the check")
+        << "kill -s INT 0\nsleep 10" << "stopped by SIGINT: no data source was made";
+    QTest::newRow("terminal closed during the check")
+        << "kill -s HUP 0\nsleep 10" << "stopped by SIGHUP: no data source was made";
+    // "kill PID": the script alone is told, and the check itself succeeds.
+    QTest::newRow("TERM to the script during the check")
+        << "kill -s TERM \"$(cut -d' ' -f5 /proc/$$/stat)\"\nexec '" + QStandardPaths::findExecutable("isql") + "' \"$@\""
+        << "stopped by SIGTERM: no data source was made";
+    // ~/.my.cnf is written after odbc.ini, and cannot be.
+    QTest::newRow("home folder missing") << QString() << "writing the data source Velmoria failed";
+}
+
+// Once the data source is written, whatever stops the script before it has
+// checked the source puts odbc.ini and ~/.my.cnf back as they were, takes
+// away the temporary copy of the password and says why.
+void TestSetup::serverStopAfterTheSourceIsWrittenPutsBothFilesBack()
+{
+    QFETCH(QString, isql);
+    QFETCH(QString, message);
+    TestDatabase db;
+    QVERIFY2(db.isValid(), qPrintable(db.error()));
+    const QString password = QStringLiteral(" Velluto-9 "); // kept in ~/.my.cnf
+    ServerUser clerk(db, "stop", password, DataRights, db.mariaDbName());
+    Desk desk;
+    const QByteArray iniBefore = "[Altro]\nDriver = x\n";
+    const QByteArray myCnfBefore = "[client]\nuser = altro\n";
+    QFile ini(desk.odbcIni());
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write(iniBefore);
+    ini.close();
+    if (isql.isEmpty()) {
+        desk.homeExists = false;
+    } else {
+        QVERIFY(QDir().mkpath(desk.home()));
+        QFile myCnf(desk.myCnf());
+        QVERIFY(myCnf.open(QIODevice::WriteOnly));
+        myCnf.write(myCnfBefore);
+        myCnf.close();
+        desk.toolsFirst = desk.folder.filePath("tools");
+        QVERIFY(QDir().mkpath(desk.toolsFirst));
+        QFile standIn(desk.toolsFirst + "/isql");
+        QVERIFY(standIn.open(QIODevice::WriteOnly));
+        standIn.write(("#!/bin/sh\n" + isql + "\n").toUtf8());
+        standIn.close();
+        standIn.setPermissions(standIn.permissions() | QFile::ExeOwner);
+    }
+
+    const ScriptRun run = desk.setUp(onTestDatabase(db, clerk.name()), password);
+    QVERIFY2(run.exitCode != 0, qPrintable(run.output));
+    QVERIFY2(run.output.contains("setup-mariadb: " + message), qPrintable(run.output));
+    QVERIFY2(!run.output.contains("created in"), qPrintable(run.output));
+    QCOMPARE(readAll(desk.odbcIni()).toUtf8(), iniBefore);
+    if (isql.isEmpty())
+        QVERIFY(!QFile::exists(desk.myCnf()));
+    else
+        QCOMPARE(readAll(desk.myCnf()).toUtf8(), myCnfBefore);
+    QVERIFY2(QDir(desk.temporaryFolder()).isEmpty(),
+             qPrintable(QDir(desk.temporaryFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(' ')));
 }
 
 QTEST_GUILESS_MAIN(TestSetup)

@@ -101,6 +101,8 @@ private slots:
     void removingALinkTakesOnlyItsReciprocalRow();
     void refusedReciprocalRowStoresNeither_data();
     void refusedReciprocalRowStoresNeither();
+    void linkWhoseCommitFailsIsKeptForTheNextOk_data();
+    void linkWhoseCommitFailsIsKeptForTheNextOk();
     void noRowForAPersonDeletedAtAnotherDesk_data();
     void noRowForAPersonDeletedAtAnotherDesk();
 
@@ -587,6 +589,63 @@ void TestPersonDetails::refusedReciprocalRowStoresNeither()
     m_app->exec(m_app->db.dropRefusal("rifiuta_" + kind.reciprocalTable));
     button(d, "BtnOk")->click();
     AppFixture::flush();
+    QVERIFY(detailWindows().isEmpty());
+    QCOMPARE(linkRows(*m_app, kind.table, kind.otherColumn), Lucia + "|" + Carla + "|tutor|-");
+    QCOMPARE(linkRows(*m_app, kind.reciprocalTable, kind.reciprocalColumn), Carla + "|" + Lucia + "||");
+}
+
+void TestPersonDetails::linkWhoseCommitFailsIsKeptForTheNextOk_data() { linkKinds(); }
+
+// Both rows of a new link are written, and then the commit fails: the
+// database file was removed meanwhile, or the server ended the session.
+// Nothing is stored, the window holds the link as entered, and the next OK
+// stores it once.
+void TestPersonDetails::linkWhoseCommitFailsIsKeptForTheNextOk()
+{
+    QFETCH(LinkKind, kind);
+    TFormPersona *w = openPerson(Lucia, kind.page);
+    QTest::mouseClick(button(w, "BtnAggiungi" + kind.subject), Qt::LeftButton);
+    DetailWindow *d = onlyDetailWindow();
+    QVERIFY(d);
+    pickPerson(Carla);
+    QTest::mouseClick(button(d, "Btn" + kind.subject), Qt::LeftButton);
+    QLineEdit *relation = edit(d, "EditRelazione")->lineEdit();
+    QTest::mouseClick(relation, Qt::LeftButton);
+    QTest::keyClicks(relation, "tutor");
+
+    const QString file = m_app->db.isMariaDb() ? QString() : m_app->db.databaseFile();
+    const QString session = file.isEmpty() ? FormDS->ADOCon->scalar("SELECT CONNECTION_ID()").toString() : QString();
+    auto *link = d->findChild<TADOTable *>("ADOTab" + kind.subject);
+    QMetaObject::Connection fault;
+    fault = connect(link, &TDataSet::stateChanged, this, [&](DataSetState state) {
+        if (state != DataSetState::Browse)
+            return;
+        disconnect(fault);
+        if (file.isEmpty())
+            m_app->db.sql("KILL " + session);
+        else
+            QVERIFY(QFile::rename(file, file + ".altrove"));
+    });
+    QTest::mouseClick(button(d, "BtnOk"), Qt::LeftButton);
+    AppFixture::flush();
+    if (!file.isEmpty())
+        QVERIFY(QFile::rename(file + ".altrove", file));
+
+    QCOMPARE(m_app->dialogs.boxes.size(), 1);
+    const QString told = m_app->dialogs.boxes[0].text;
+    QVERIFY2(told.startsWith(file.isEmpty() ? QString("La connessione al database si")
+                                            : "Il file del database " + file + " non c'è più"),
+             qPrintable(told));
+    QCOMPARE(onlyDetailWindow(), d);
+    QCOMPARE(link->state(), DataSetState::Insert);
+    QCOMPARE(relation->text(), QString("tutor"));
+    QCOMPARE(edit(d, "EditCognome" + kind.subject)->text(), QString("Abate"));
+    QCOMPARE(m_app->sqlite("SELECT count(*) FROM " + kind.table), QString("0"));
+    QCOMPARE(m_app->sqlite("SELECT count(*) FROM " + kind.reciprocalTable), QString("0"));
+
+    QTest::mouseClick(button(d, "BtnOk"), Qt::LeftButton);
+    AppFixture::flush();
+    QCOMPARE(m_app->dialogs.boxes.size(), 1);
     QVERIFY(detailWindows().isEmpty());
     QCOMPARE(linkRows(*m_app, kind.table, kind.otherColumn), Lucia + "|" + Carla + "|tutor|-");
     QCOMPARE(linkRows(*m_app, kind.reciprocalTable, kind.reciprocalColumn), Carla + "|" + Lucia + "||");

@@ -215,12 +215,21 @@ void TestPersonWindowFaults::confirmationAfterTheServerDroppedTheConnection()
     added->close();
     AppFixture::flush();
 
+    // A changed record is written by one statement of its own, which finds
+    // the connection lost: the user is told, and the next OK stores it.
     TFormPersona *w = openPerson(Marco);
     QPointer<TFormPersona> window(w);
     type(w, "EditNome", QStringLiteral("Marco Maria"));
     endConnection();
     clickOk(w);
-    QVERIFY2(m_app->dialogs.boxes.size() == 1, qPrintable(m_app->dialogs.lastText()));
+    QCOMPARE(m_app->dialogs.boxes.size(), 2);
+    const QString sentence = message.section('\n', 0, 0) + '\n';
+    QVERIFY2(m_app->dialogs.boxes[1].text.startsWith(sentence), qPrintable(m_app->dialogs.lastText()));
+    QVERIFY(window && !window->isReleased());
+    QCOMPARE(w->ADOTabPersone->state(), DataSetState::Edit);
+    QCOMPARE(stored("nome", Marco), QString("Marco"));
+    clickOk(w);
+    QVERIFY2(m_app->dialogs.boxes.size() == 2, qPrintable(m_app->dialogs.lastText()));
     QCOMPARE(stored("nome", Marco), QString("Marco Maria"));
     QVERIFY(!window || window->isReleased());
 
@@ -229,7 +238,7 @@ void TestPersonWindowFaults::confirmationAfterTheServerDroppedTheConnection()
     auto *list = qobject_cast<TFormPersone *>(FormDS->GetChildForm(FormPrincipale, "FormPersone"));
     QVERIFY(list);
     QCOMPARE(list->ADOQryPersone->recordCount(), 4);
-    QCOMPARE(m_app->dialogs.boxes.size(), 1);
+    QCOMPARE(m_app->dialogs.boxes.size(), 2);
 }
 
 // The database file was moved away while the window stood open: "OK" is

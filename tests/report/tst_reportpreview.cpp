@@ -51,6 +51,28 @@ double pdfWordLeft(const QString &path, const QString &word)
     return match.hasMatch() ? match.captured(1).toDouble() / pointsPerMm : -1;
 }
 
+bool busyPointerShown()
+{
+    const QCursor *cursor = QGuiApplication::overrideCursor();
+    return cursor && cursor->shape() == Qt::WaitCursor;
+}
+
+// Notes whether the busy pointer shows each time a window is made in the
+// watched one (the progress window of an export, say).
+class WindowsMadeWatcher : public QObject
+{
+public:
+    QList<bool> busyWhenMade;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::ChildAdded && static_cast<QChildEvent *>(event)->child()->isWidgetType())
+            busyWhenMade << busyPointerShown();
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 // Works the file dialog that the preview brings up as a user does: types
 // `path` into its name and presses Enter, again at the next tick while the
 // dialog is still there (it may not have read the folder yet and refuse the
@@ -111,6 +133,7 @@ private slots:
     void printWithoutAPrinterSaysSo();
     void pageSetupWorksOnThePrinterUsedForPrinting();
     void savingAndOpeningShowTheBusyPointerUntilDone();
+    void exportingShowsTheBusyPointerUntilDone();
     void pageSetupPreparesTheReportOnThePageChosen();
     void aReportOpenedFromAFileKeepsItsPage();
     void opensAFileOfTheFirstVersion();
@@ -470,16 +493,6 @@ void TestReportPreview::pageSetupWorksOnThePrinterUsedForPrinting()
     QCOMPARE(m_preview->printer().pageLayout().orientation(), QPageLayout::Landscape);
 }
 
-namespace {
-
-bool busyPointerShown()
-{
-    const QCursor *cursor = QGuiApplication::overrideCursor();
-    return cursor && cursor->shape() == Qt::WaitCursor;
-}
-
-} // namespace
-
 // A large prepared report takes seconds to save or open: the pointer says
 // so until the work ends, and a failure's message already shows the normal
 // pointer.
@@ -513,6 +526,26 @@ void TestReportPreview::savingAndOpeningShowTheBusyPointerUntilDone()
 }
 
 // Landscape chosen in the page setup: the report is prepared again on an
+
+// An export of many pages takes seconds: the pointer says so from the start
+// of the work (the progress window is made then) and is back for a failure's
+// message.
+void TestReportPreview::exportingShowsTheBusyPointerUntilDone()
+{
+    QList<bool> busyAtMessages;
+    m_preview->showMessage = [&](const QString &, const QString &) { busyAtMessages << busyPointerShown(); };
+    WindowsMadeWatcher watcher;
+    m_preview->installEventFilter(&watcher);
+
+    m_fileNames = {m_folder->filePath("stock.pdf"), m_folder->filePath("no/such/folder/stock.pdf")};
+    trigger("actionQuickExport");
+    trigger("actionQuickExport");
+
+    QCOMPARE(watcher.busyWhenMade, (QList<bool>{true, true}));
+    QCOMPARE(busyAtMessages, QList<bool>{false});
+    QVERIFY(!QGuiApplication::overrideCursor());
+}
+
 // A4 sheet on its side, and the preview, an export and the printer follow.
 void TestReportPreview::pageSetupPreparesTheReportOnThePageChosen()
 {

@@ -7,6 +7,8 @@
 
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QtTest>
 
@@ -42,6 +44,7 @@ private slots:
     void inputBoxTakesNoMoreThanItsLimit();
     void inputBoxShowsItsCaptionAndText_data();
     void inputBoxShowsItsCaptionAndText();
+    void messageBoxShowsItsWholeTitle();
     void guardShowsWhatEscapes();
     void boxesInTheMiddleOfBusyWorkShowTheNormalPointer_data();
     void boxesInTheMiddleOfBusyWorkShowTheNormalPointer();
@@ -135,6 +138,28 @@ void TestDialogs::inputBoxShowsItsCaptionAndText()
     };
     dialogs.inputAnswers << text;
     QCOMPARE(Dialogs::inputBox(caption, "Indicare il testo", "", maxLength), text);
+}
+
+// A short message under the program's title: the box is as wide as its
+// title bar needs, so the title is not cut.
+void TestDialogs::messageBoxShowsItsWholeTitle()
+{
+    QVERIFY(!Dialogs::responder());
+    int shownWidth = -1;
+    int titleWidth = -1;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        QVERIFY(QTest::qWaitForWindowExposed(box));
+        QFont titleFont = box->font();
+        titleFont.setBold(true);
+        titleWidth = QFontMetrics(titleFont).horizontalAdvance(box->windowTitle());
+        shownWidth = box->width();
+        QTest::mouseClick(box->findChild<QPushButton *>("OK"), Qt::LeftButton);
+    });
+    Dialogs::showMessage("Fatto.");
+    QVERIFY(titleWidth > 0);
+    QVERIFY2(shownWidth >= titleWidth + 100, qPrintable(QStringLiteral("%1 < %2 + 100").arg(shownWidth).arg(titleWidth)));
 }
 
 void TestDialogs::guardShowsWhatEscapes()

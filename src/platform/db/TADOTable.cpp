@@ -358,11 +358,13 @@ void TADOTable::writeUpdate(const QVariantList &original, const QVariantList &ro
             raiseChangedByAnotherUser();
         return;
     }
+    // One statement, atomic on its own: no transaction of its own for the
+    // save that reaches its row, the common case.
+    ParameterValues values;
+    const QString where = whereUnchanged(original, changed, values);
+    if (update(row, changed, where, values) > 0)
+        return;
     runInTransaction(connection(), [&] {
-        ParameterValues values;
-        const QString where = whereUnchanged(original, changed, values);
-        if (update(row, changed, where, values) > 0)
-            return;
         // A value another tool stored in a form of its own (an empty text in
         // a date, Latin-1 bytes, ...) is never equal to what it reads as.
         // The row was changed by someone else only if, read again as it was

@@ -485,6 +485,42 @@ void TDataSet::post()
     emit currentChanged(m_current);
 }
 
+TDataSet::PendingRow TDataSet::pendingRow() const
+{
+    PendingRow pending;
+    if (!isEditing())
+        return pending;
+    pending.state = m_state;
+    pending.row = m_current;
+    pending.stored = m_rows[m_current];
+    pending.entered = m_buffer;
+    pending.assigned = m_assigned;
+    pending.rowBeforeInsert = m_rowBeforeInsert;
+    return pending;
+}
+
+void TDataSet::returnToPending(const PendingRow &pending)
+{
+    if (pending.state == DataSetState::Browse || m_state != DataSetState::Browse)
+        return;
+    // A dataset that only appends forgot the posted row.
+    const bool forgotten = pending.state == DataSetState::Insert && !keepsPostedRows();
+    if (pending.row > m_rows.size() - (forgotten ? 0 : 1))
+        return;
+    if (forgotten)
+        m_rows.insert(pending.row, pending.stored);
+    else
+        m_rows[pending.row] = pending.stored;
+    m_current = pending.row;
+    m_bof = m_eof = false;
+    m_buffer = pending.entered;
+    m_assigned = pending.assigned;
+    m_rowBeforeInsert = pending.rowBeforeInsert;
+    setState(pending.state);
+    emit rowsReset();
+    emit currentChanged(m_current);
+}
+
 void TDataSet::forgetPostedRow()
 {
     m_rows.removeAt(m_current);

@@ -112,6 +112,25 @@ public:
     void deleteRecord();
     bool isEditing() const { return m_state == DataSetState::Edit || m_state == DataSetState::Insert; }
 
+    // The row being inserted or edited as it stands before a post, so that
+    // the post can be undone in memory when the transaction that wrote it
+    // fails after it: the row is then pending again with the values
+    // entered, and the next post writes it once more.
+    class PendingRow
+    {
+        friend class TDataSet;
+        DataSetState state = DataSetState::Browse;
+        int row = -1;
+        QVariantList stored;
+        QVariantList entered;
+        QList<bool> assigned;
+        int rowBeforeInsert = -1;
+    };
+    PendingRow pendingRow() const;
+    // Undoes the post that followed pendingRow(); nothing when the row is
+    // pending still (the post itself failed) or was not pending then.
+    void returnToPending(const PendingRow &pending);
+
     // Moves to the first row whose fields (names separated by ';') equal the
     // values exactly; stays put and returns false when there is none.
     bool locate(const QString &fields, const QVariant &values);

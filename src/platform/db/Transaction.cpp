@@ -1,6 +1,7 @@
 #include "Transaction.h"
 
 #include "TADOConnection.h"
+#include "TDataSet.h"
 
 void runInTransaction(TADOConnection *connection, const std::function<void()> &work)
 {
@@ -20,6 +21,19 @@ void runInTransaction(TADOConnection *connection, const std::function<void()> &w
                 // The first failure is the one worth telling.
             }
         }
+        throw;
+    }
+}
+
+void postInTransaction(TADOConnection *connection, TDataSet *dataSet, const std::function<void()> &work)
+{
+    // Texts typed but not yet in their fields belong to the row to restore.
+    dataSet->updateRecord();
+    const TDataSet::PendingRow pending = dataSet->pendingRow();
+    try {
+        runInTransaction(connection, work);
+    } catch (...) {
+        dataSet->returnToPending(pending);
         throw;
     }
 }

@@ -408,6 +408,7 @@ void ReportPreviewDialog::print()
             showMessage(QStringLiteral("Stampa"), QStringLiteral("Nessuna stampante predefinita."));
             return;
         }
+        const BusyPointer busy;
         printTo(m_printer);
     });
 }
@@ -438,6 +439,7 @@ bool ReportPreviewDialog::exportTo(ExportFormat format)
     m_lastExport = format;
     bool written = false;
     guarded([&] {
+        const BusyPointer busy;
         const std::unique_ptr<ReportExporter> exporter = makeExporter(format);
         QProgressDialog progress(QStringLiteral("Esportazione in corso..."), QString(), 0, qMax(1, pageCount()), this);
         progress.setWindowModality(Qt::WindowModal);

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QLayout>
 #include <QLineEdit>
@@ -24,6 +25,30 @@ QWidget *activeWindow()
     return QApplication::activeWindow();
 }
 
+// How wide a box must be for its title bar to show its whole caption, in a
+// bold title font, beside the icon and the buttons (each about as wide as
+// the bar is high, with room around them).
+int titleBarWidth(const QWidget &box)
+{
+    QFont titleFont = box.font();
+    titleFont.setBold(true);
+    const int titleBar = box.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &box);
+    return QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + 5 * titleBar;
+}
+
+// A message box sizes itself to its text: a short text under a long title
+// would have the title cut. Its layout is given a row as wide as the title.
+void fitMessageBox(QMessageBox &box)
+{
+    auto *grid = qobject_cast<QGridLayout *>(box.layout());
+    if (!grid)
+        return;
+    const QMargins margins = grid->contentsMargins();
+    const int width = titleBarWidth(box) - margins.left() - margins.right();
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
 // Shows a box through the responder when a test installed one.
 int showBox(BoxKind kind, const QString &title, const QString &text, QMessageBox::Icon icon, bool withCancel)
 {
@@ -41,6 +66,7 @@ int showBox(BoxKind kind, const QString &title, const QString &text, QMessageBox
         cancel = box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
         box.setEscapeButton(cancel);
     }
+    fitMessageBox(box);
     box.exec();
     return (cancel && box.clickedButton() == cancel) || (!box.clickedButton() && withCancel)
         ? QMessageBox::Cancel
@@ -93,12 +119,7 @@ void fitInputBox(QInputDialog &dialog, QLineEdit *edit, int length)
     const int editFrame = edit->sizeHint().width() - editFont.horizontalAdvance(QLatin1Char('x')) * 17;
     const int textWidth = editFont.averageCharWidth() * length + editFrame;
 
-    QFont titleFont = dialog.font();
-    titleFont.setBold(true);
-    const int titleBar = dialog.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &dialog);
-    // The icon and three buttons, each about as wide as the bar is high,
-    // and room around them.
-    const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(dialog.windowTitle()) + 5 * titleBar;
+    const int titleWidth = titleBarWidth(dialog);
 
     // The box takes its width from its layout, which the edit fills.
     const QMargins margins = dialog.layout() ? dialog.layout()->contentsMargins() : QMargins();

@@ -9,7 +9,7 @@ packages=(
   unixodbc unixodbc-dev libsqliteodbc sqlite3
   mariadb-server mariadb-client odbc-mariadb
   libgif-dev fonts-liberation2
-  xvfb xauth poppler-utils
+  xvfb xauth poppler-utils socat
 )
 
 # One query for all of them: the program's run command passes here every time.

@@ -127,8 +127,18 @@ void TestSqlText::driverErrorClasses_data()
                                               << DriverErrorKind::ConnectionLost;
     QTest::newRow("MariaDB lost on starting a transaction") << "S1001" << "2006" << "Server has gone away"
                                                             << Kind::MariaDB << DriverErrorKind::ConnectionLost;
+    // Sent, and lost while the server had it: it may have been done.
     QTest::newRow("MariaDB lost during a query") << "HY000" << "2013" << "Lost connection to server during query"
-                                                 << Kind::MariaDB << DriverErrorKind::ConnectionLost;
+                                                 << Kind::MariaDB << DriverErrorKind::ConnectionLostInFlight;
+    QTest::newRow("MariaDB lost during a query, by its SQLSTATE")
+        << "08S01" << "2013" << "Lost connection to server during query" << Kind::MariaDB
+        << DriverErrorKind::ConnectionLostInFlight;
+    QTest::newRow("MariaDB session killed while running") << "70100" << "1927" << "Connection was killed"
+                                                          << Kind::MariaDB << DriverErrorKind::ConnectionLostInFlight;
+    QTest::newRow("connection not open") << "08003" << "0" << "Connection not open" << Kind::Other
+                                         << DriverErrorKind::ConnectionLost;
+    QTest::newRow("link failure of an unknown database") << "08S01" << "0" << "Communication link failure"
+                                                         << Kind::Other << DriverErrorKind::ConnectionLostInFlight;
     // Not connecting at all is another matter: nothing was lost.
     QTest::newRow("no server to connect to") << "08001" << "2002" << "Can't connect to local server" << Kind::Other
                                              << DriverErrorKind::Other;

@@ -6,6 +6,7 @@
 #include "platform/db/TADOTable.h"
 #include "support/TestDatabase.h"
 
+#include <QProcess>
 #include <QSqlQuery>
 #include <QtTest>
 
@@ -18,6 +19,7 @@ class TestStatements : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void init();
     void select_data();
     void select();
     void unsetParameterIsAnError();
@@ -38,10 +40,14 @@ private slots:
     void writeRefusedWhenTheDatabaseFileIsGone();
     void lostConnectionReadsAgainAtOnce();
     void lostConnectionWriteIsToldAndNotStored();
+    void writeLostInFlightMayHaveBeenStored();
+    void sessionsEndedByTheServerAfterIdle_data();
+    void sessionsEndedByTheServerAfterIdle();
 
 private:
     QStringList firstColumn(const QStringList &sql, const Params &params);
     void endConnection(TADOConnection &con);
+    void leaveIdleUntilTheServerEndsTheirSessions(const QList<TADOConnection *> &desks);
 
     TestDatabase *m_db = nullptr;
     TADOConnection *m_con = nullptr;
@@ -51,8 +57,11 @@ void TestStatements::initTestCase()
 {
     // Many servers start their sessions in a mode that cuts a text longer
     // than its column; the test server's own default is strict.
-    if (qEnvironmentVariable("VELMORIA_TEST_DB") == QLatin1String("mariadb"))
+    if (qEnvironmentVariable("VELMORIA_TEST_DB") == QLatin1String("mariadb")) {
         TestDatabase::addToNewDataSources("InitStmt", "SET SESSION sql_mode = ''");
+        TestDatabase::addDataSourceOverTcp("VelmoriaRete");
+        TestDatabase::addDataSourceOverTcp("VelmoriaRouter", TestDatabase::Route::ThroughForwarder);
+    }
     m_db = new TestDatabase;
     QVERIFY2(m_db->isValid(), qPrintable(m_db->error()));
     m_con = new TADOConnection;
@@ -82,6 +91,13 @@ void TestStatements::cleanupTestCase()
 {
     delete m_con;
     delete m_db;
+}
+
+void TestStatements::init()
+{
+    // A connection opened again while Qt still holds the old one stops
+    // every query on it.
+    QTest::failOnWarning(QRegularExpression("still in use"));
 }
 
 static void openVelmoria(TADOConnection &con)
@@ -313,6 +329,15 @@ void TestStatements::faultsSayWhatHappenedAndWhatToDo_data()
         << "Il testo del campo \"telefonocasa\" è troppo lungo: il campo può contenere al massimo 30 caratteri, e "
            "nulla è stato salvato. Accorciarlo e confermare di nuovo.\n"
         << "Data too long for column 'telefonocasa' at row 1";
+    // The question of what the column holds fails: the refusal is told
+    // without it.
+    QTest::newRow("text too long, its size not to be had")
+        << QStringList{"SET SESSION max_join_size = 1"}
+        << "insert into persone (idpers, telefonocasa) values ('L', '0543 123456 / 333 1234567 (ufficio)')"
+        << "select count(*) from persone where idpers = 'L'"
+        << "Il testo del campo \"telefonocasa\" è troppo lungo per il database: nulla è stato salvato. Accorciarlo "
+           "e confermare di nuovo.\n"
+        << "Data too long for column 'telefonocasa' at row 1";
     // A text type holds bytes, not characters.
     QTest::newRow("memo too long")
         << QStringList{"CREATE TABLE IF NOT EXISTS appunti (testo TEXT)"}
@@ -534,6 +559,9 @@ void TestStatements::lostConnectionWriteIsToldAndNotStored()
         QSKIP("only a connection to a server can be lost");
     TADOConnection con;
     openVelmoria(con);
+    // Each session ends just before the statement, sooner than an idle
+    // connection is asked whether it is alive: the statement finds the loss.
+    con.setLivenessCheckAfterIdle(std::chrono::hours(1));
     auto lostMessage = [](const std::function<void()> &work) {
         try {
             work();
@@ -591,6 +619,116 @@ void TestStatements::lostConnectionWriteIsToldAndNotStored()
     QCOMPARE(stored("sei"), 0);
     table.post();
     QCOMPARE(stored("cinque") + stored("sei"), 2);
+}
+
+// The session ends while the server runs a write: the user is told that it
+// may have been stored, and the write is not run again.
+void TestStatements::writeLostInFlightMayHaveBeenStored()
+{
+    if (!m_db->isMariaDb())
+        QSKIP("only a connection to a server can be lost");
+    TADOConnection con;
+    openVelmoria(con);
+    const QString id = con.scalar("SELECT CONNECTION_ID()").toString();
+    // A second client ends the session once the write is running.
+    const QString client = "mariadb --no-defaults --socket=" + m_db->mariaDbSocket() + " --user=root -N -e ";
+    const QString running = "\"SELECT COUNT(*) FROM information_schema.processlist WHERE id = " + id
+        + " AND info LIKE 'insert%'\"";
+    QVERIFY(QProcess::startDetached("bash", {"-c", "for i in $(seq 100); do [ \"$(" + client + running
+                                                        + ")\" = 1 ] && exec " + client + "\"KILL " + id
+                                                        + "\"; sleep 0.1; done"}));
+    QString message;
+    try {
+        con.execute("insert into gruppiconoscenze (gruppo) select 'in volo' from (select sleep(20)) as attesa");
+    } catch (const ConnectionLostError &e) {
+        message = e.message();
+    }
+    QVERIFY2(message.startsWith("La connessione al database si è interrotta mentre il database eseguiva "
+                                "l'operazione: non si può sapere se è stata salvata. La connessione è stata "
+                                "riaperta: controllare i dati prima di ripetere l'operazione.\n"),
+             qPrintable(message));
+    QCOMPARE(m_db->sql("select count(*) from gruppiconoscenze where gruppo = 'in volo'"), QString("0"));
+    QVERIFY(con.scalar("SELECT CONNECTION_ID()").toString() != id);
+}
+
+// The server ends each session once it has stood idle past its wait_timeout
+// (eight hours by default; one second here).
+void TestStatements::leaveIdleUntilTheServerEndsTheirSessions(const QList<TADOConnection *> &desks)
+{
+    QStringList ids;
+    for (TADOConnection *desk : desks) {
+        ids << desk->scalar("SELECT CONNECTION_ID()").toString();
+        desk->execute("SET SESSION wait_timeout = 1");
+    }
+    const QString alive = "SELECT COUNT(*) FROM information_schema.processlist WHERE id IN (" + ids.join(',') + ")";
+    QTRY_COMPARE_WITH_TIMEOUT(m_db->sql(alive), QString("0"), 10000);
+}
+
+void TestStatements::sessionsEndedByTheServerAfterIdle_data()
+{
+    QTest::addColumn<QString>("dataSource");
+    QTest::newRow("over the network") << "VelmoriaRete";
+    // The close reaches the desk as such: its next statement is sent before
+    // the loss shows, and a write would seem perhaps stored.
+    QTest::newRow("through a router") << "VelmoriaRouter";
+}
+
+// Desks that reach the server over the network, as in an office, stand idle
+// until the server ends their sessions. The loss is found before anything
+// is written: each command works at its first try, and each write is stored
+// once.
+void TestStatements::sessionsEndedByTheServerAfterIdle()
+{
+    if (!m_db->isMariaDb())
+        QSKIP("only a connection to a server can be lost");
+    QFETCH(QString, dataSource);
+    m_con->execute("delete from gruppiconoscenze where gruppo like 'inattivo %'");
+    m_con->execute("insert into gruppiconoscenze (gruppo) values ('inattivo da cambiare')");
+    TADOConnection writing, reading, changing, adding, inTransaction;
+    const QList<TADOConnection *> desks = {&writing, &reading, &changing, &adding, &inTransaction};
+    for (TADOConnection *desk : desks) {
+        desk->setDataSourceName(dataSource);
+        desk->open();
+    }
+    QVERIFY(writing.scalar("SELECT host FROM information_schema.processlist WHERE id = CONNECTION_ID()")
+                .toString()
+                .startsWith("127.0.0.1:"));
+    // What each desk holds open while it stands idle: statements prepared on
+    // the session the server ends.
+    TADOQuery query;
+    query.setConnection(&reading);
+    query.setSql({"select cognome from persone where idpers = :p"});
+    query.setParameter("p", "P3");
+    query.open();
+    TADOTable changed;
+    changed.setConnection(&changing);
+    changed.setTableName("gruppiconoscenze");
+    changed.open();
+    QVERIFY(changed.locate("gruppo", "inattivo da cambiare"));
+    changed.edit();
+    changed.fieldByName("gruppo").setValue("inattivo cambiato");
+    TADOTable added;
+    added.setConnection(&adding);
+    added.setTableName("gruppiconoscenze");
+    added.open();
+    added.append();
+    added.fieldByName("gruppo").setValue("inattivo aggiunto");
+
+    leaveIdleUntilTheServerEndsTheirSessions(desks);
+    writing.execute("insert into gruppiconoscenze (gruppo) values ('inattivo scritto')");
+    query.close();
+    query.open();
+    QCOMPARE(query.fieldByName("cognome").asString(), QString("Verdi"));
+    changed.post();
+    added.post();
+    inTransaction.beginTrans();
+    inTransaction.execute("insert into gruppiconoscenze (gruppo) values ('inattivo in transazione')");
+    inTransaction.commitTrans();
+
+    QCOMPARE(m_db->sql("select group_concat(gruppo, ',') from (select gruppo from gruppiconoscenze "
+                       "where gruppo like 'inattivo %' order by gruppo)"),
+             QString("inattivo aggiunto,inattivo cambiato,inattivo in transazione,inattivo scritto"));
+    m_con->execute("delete from gruppiconoscenze where gruppo like 'inattivo %'");
 }
 
 QTEST_GUILESS_MAIN(TestStatements)

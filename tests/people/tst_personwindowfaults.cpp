@@ -8,9 +8,12 @@
 #include "platform/db/TADOQuery.h"
 #include "platform/db/TADOTable.h"
 #include "platform/ui/TDBAdvEdit.h"
+#include "platform/ui/TPageControl.h"
+#include "records/DetailWindow.h"
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QtTest>
 
 using namespace People;
@@ -25,12 +28,13 @@ private slots:
     void cleanup();
 
     void phoneLongerThanItsColumnIsRefusedUntilShortened();
+    void tooLongTextOfADetailIsNamedByItsLabel();
     void confirmationAfterTheServerDroppedTheConnection();
     void confirmationAfterTheDatabaseFileWasRemoved();
 
 private:
     TFormPersona *openPerson(const QString &code);
-    void type(TFormPersona *w, const char *editName, const QString &text);
+    void type(QWidget *w, const char *editName, const QString &text);
     void clickOk(TFormPersona *w);
     QString stored(const QString &column, const QString &code) const;
     void endConnection();
@@ -46,6 +50,9 @@ void TestPersonWindowFaults::initTestCase()
         TestDatabase::addToNewDataSources("InitStmt", "SET SESSION sql_mode = ''");
     m_app = new AppFixture;
     QVERIFY2(m_app->isValid(), qPrintable(m_app->db.error()));
+    // A session ended here ends just before the command, sooner than an
+    // idle connection is asked whether it is alive: the command finds it.
+    FormDS->ADOCon->setLivenessCheckAfterIdle(std::chrono::hours(1));
 }
 
 void TestPersonWindowFaults::cleanupTestCase()
@@ -71,7 +78,7 @@ TFormPersona *TestPersonWindowFaults::openPerson(const QString &code)
     return w;
 }
 
-void TestPersonWindowFaults::type(TFormPersona *w, const char *editName, const QString &text)
+void TestPersonWindowFaults::type(QWidget *w, const char *editName, const QString &text)
 {
     QLineEdit *line = w->findChild<TDBAdvEdit *>(editName)->lineEdit();
     QTest::mouseClick(line, Qt::LeftButton);
@@ -116,7 +123,7 @@ void TestPersonWindowFaults::phoneLongerThanItsColumnIsRefusedUntilShortened()
     }
     QCOMPARE(m_app->dialogs.boxes.size(), 1);
     const QString message = m_app->dialogs.boxes[0].text;
-    QVERIFY2(message.startsWith("Il testo del campo \"telefonocasa\" è troppo lungo: il campo può contenere al "
+    QVERIFY2(message.startsWith("Il testo del campo \"Telefono Casa\" è troppo lungo: il campo può contenere al "
                                 "massimo 30 caratteri, e nulla è stato salvato. Accorciarlo e confermare di "
                                 "nuovo.\n"),
              qPrintable(message));
@@ -131,6 +138,46 @@ void TestPersonWindowFaults::phoneLongerThanItsColumnIsRefusedUntilShortened()
     QCOMPARE(m_app->dialogs.boxes.size(), 1);
     QCOMPARE(stored("telefonocasa", Marco), QString("0543 123456 / 333 1234567"));
     QVERIFY(!window || window->isReleased());
+}
+
+// A detail window tells a too long text by its field's label too, and
+// keeps the row until the text is shortened.
+void TestPersonWindowFaults::tooLongTextOfADetailIsNamedByItsLabel()
+{
+    if (!m_app->db.isMariaDb())
+        QSKIP("SQLite keeps every text whole");
+    TFormPersona *w = openPerson(Marco);
+    auto *pages = w->findChild<TPageControl *>("PC");
+    QTabBar *tabs = pages->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(pages->pageIndex("Istruzione")).center());
+    QTest::mouseClick(w->findChild<QPushButton *>("BtnAggiungiIstruzione"), Qt::LeftButton);
+    DetailWindow *detail = nullptr;
+    for (TForm *f : AppFixture::children()) {
+        if (auto *d = qobject_cast<DetailWindow *>(f))
+            detail = d;
+    }
+    QVERIFY(detail);
+    QPointer<DetailWindow> detailWindow(detail);
+    type(detail, "EditIstituto", QStringLiteral("ITIS"));
+    type(detail, "EditAnno", QStringLiteral("dal 1990 al 1995 (serale)"));
+    QTest::mouseClick(detail->findChild<QPushButton *>("BtnOk"), Qt::LeftButton);
+    AppFixture::flush();
+
+    QCOMPARE(m_app->dialogs.boxes.size(), 1);
+    const QString message = m_app->dialogs.boxes[0].text;
+    QVERIFY2(message.startsWith("Il testo del campo \"Anno\" è troppo lungo: il campo può contenere al massimo 20 "
+                                "caratteri, e nulla è stato salvato. Accorciarlo e confermare di nuovo.\n")
+                 && message.contains("Data too long for column 'anno'"),
+             qPrintable(message));
+    QVERIFY(detailWindow && !detailWindow->isReleased());
+    QCOMPARE(m_app->db.sql("SELECT count(*) FROM istruzione"), QString("0"));
+
+    type(detail, "EditAnno", QStringLiteral("1990-1995"));
+    QTest::mouseClick(detail->findChild<QPushButton *>("BtnOk"), Qt::LeftButton);
+    AppFixture::flush();
+    QCOMPARE(m_app->dialogs.boxes.size(), 1);
+    QCOMPARE(m_app->db.sql("SELECT istituto, anno FROM istruzione"), QString("ITIS|1990-1995"));
+    QVERIFY(!detailWindow || detailWindow->isReleased());
 }
 
 // The server dropped the connection while the window stood open. A new

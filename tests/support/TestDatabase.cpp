@@ -4,7 +4,15 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRandomGenerator>
 #include <QRegularExpression>
+
+#include <arpa/inet.h>
+#include <csignal>
+#include <netinet/in.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -12,6 +20,50 @@ QList<QPair<QString, QString>> &extraSettings()
 {
     static QList<QPair<QString, QString>> settings;
     return settings;
+}
+
+QList<QPair<QString, TestDatabase::Route>> &tcpDataSources()
+{
+    static QList<QPair<QString, TestDatabase::Route>> sources;
+    return sources;
+}
+
+// A TCP port of the loopback address that nothing listens on now.
+QString freeLoopbackPort()
+{
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (s < 0)
+        return {};
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    QString port;
+    if (::bind(s, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0
+        && ::getsockname(s, reinterpret_cast<sockaddr *>(&address), &length) == 0)
+        port = QString::number(ntohs(address.sin_port));
+    ::close(s);
+    return port;
+}
+
+// The lines of one section of an ini file, without its heading; the text
+// without that section in `rest`.
+QStringList takeIniSection(const QString &ini, const QString &name, QString *rest)
+{
+    QStringList section;
+    QStringList others;
+    bool inSection = false;
+    for (const QString &line : ini.split(QLatin1Char('\n'))) {
+        const QString trimmed = line.trimmed();
+        if (trimmed.startsWith(QLatin1Char('[')))
+            inSection = trimmed.compare(QLatin1Char('[') + name + QLatin1Char(']'), Qt::CaseInsensitive) == 0;
+        else if (inSection && !trimmed.isEmpty())
+            section << trimmed;
+        if (!inSection)
+            others << line;
+    }
+    *rest = others.join(QLatin1Char('\n'));
+    return section;
 }
 
 QString run(const QString &program, const QStringList &arguments, const QProcessEnvironment &env,
@@ -62,6 +114,8 @@ TestDatabase::TestDatabase()
         m_error = output;
     else
         addExtraSettings();
+    if (m_valid && isMariaDb())
+        m_valid = addTcpDataSources();
 }
 
 void TestDatabase::addToNewDataSources(const QString &key, const QString &value)
@@ -86,10 +140,99 @@ void TestDatabase::addExtraSettings()
         file.write(ini.toUtf8());
 }
 
+void TestDatabase::addDataSourceOverTcp(const QString &name, Route route)
+{
+    tcpDataSources().append({name, route});
+}
+
+// Gives the port the forwarder listens on, empty when it could not start.
+QString TestDatabase::startForwarder(const QString &serverPort)
+{
+    const QString port = freeLoopbackPort();
+    m_forwarder = std::make_unique<QProcess>();
+    // A test that stops short leaves no forwarder behind.
+    m_forwarder->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+    m_forwarder->start(QStringLiteral("socat"),
+                       {QStringLiteral("-d"), QStringLiteral("-d"),
+                        QStringLiteral("TCP-LISTEN:%1,bind=127.0.0.1,reuseaddr,fork").arg(port),
+                        QStringLiteral("TCP:127.0.0.1:%1").arg(serverPort)});
+    m_forwarder->setReadChannel(QProcess::StandardError);
+    QByteArray said;
+    while (!said.contains("listening on") && m_forwarder->waitForReadyRead(5000))
+        said += m_forwarder->readAllStandardError();
+    if (said.contains("listening on"))
+        return port;
+    m_error = QStringLiteral("the forwarder to the MariaDB test server could not start (socat, from "
+                             "scripts/deps.sh): ")
+        + QString::fromLocal8Bit(said + m_forwarder->readAllStandardError());
+    return {};
+}
+
+QString TestDatabase::tcpUser() const
+{
+    return m_mariaDbName + QStringLiteral("_tcp");
+}
+
+bool TestDatabase::addTcpDataSources()
+{
+    if (tcpDataSources().isEmpty())
+        return true;
+    const QString port = sql(QStringLiteral("SELECT IF(@@skip_networking, '', @@port)"));
+    if (port.isEmpty()) {
+        m_error = QStringLiteral("the MariaDB test server listens on no TCP port: stop it, so that the test "
+                                 "command starts it again with scripts/mariadb-test-server.sh");
+        return false;
+    }
+    // Letters and digits only: nothing to quote in SQL or in the ini file.
+    QString password;
+    for (int i = 0; i < 24; ++i)
+        password += QString::number(QRandomGenerator::system()->bounded(36), 36);
+    sql(QStringLiteral("CREATE OR REPLACE USER '%1'@'127.0.0.1' IDENTIFIED BY '%2'").arg(tcpUser(), password));
+    sql(QStringLiteral("GRANT ALL PRIVILEGES ON `%1`.* TO '%2'@'127.0.0.1'").arg(m_mariaDbName, tcpUser()));
+
+    QFile file(odbcIni());
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QString ini = QString::fromUtf8(file.readAll());
+    file.close();
+    QString rest;
+    QStringList settings = takeIniSection(ini, QStringLiteral("Velmoria"), &rest);
+    static const QRegularExpression reachAndLogin(QStringLiteral(R"(^(Socket|Server|Port|User|Password|USE_MYCNF)\s*=)"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+    settings.removeIf([](const QString &line) { return line.contains(reachAndLogin); });
+    settings << QStringLiteral("Server = 127.0.0.1") << QStringLiteral("User = ") + tcpUser()
+             << QStringLiteral("Password = ") + password;
+    for (const auto &[name, route] : std::as_const(tcpDataSources())) {
+        QString reached = port;
+        if (route == Route::ThroughForwarder) {
+            if (m_forwarderPort.isEmpty())
+                m_forwarderPort = startForwarder(port);
+            if (m_forwarderPort.isEmpty())
+                return false;
+            reached = m_forwarderPort;
+        }
+        if (name.compare(QLatin1String("Velmoria"), Qt::CaseInsensitive) == 0)
+            ini = rest;
+        ini += QStringLiteral("\n[%1]\n").arg(name) + settings.join(QLatin1Char('\n'))
+            + QStringLiteral("\nPort = %1\n").arg(reached);
+    }
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    file.write(ini.toUtf8());
+    return true;
+}
+
 TestDatabase::~TestDatabase()
 {
-    if (isMariaDb() && m_valid)
+    if (isMariaDb() && m_valid) {
         sql(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(m_mariaDbName));
+        if (!tcpDataSources().isEmpty())
+            sql(QStringLiteral("DROP USER IF EXISTS '%1'@'127.0.0.1'").arg(tcpUser()));
+    }
+    if (m_forwarder) {
+        m_forwarder->kill();
+        m_forwarder->waitForFinished();
+    }
 }
 
 QString TestDatabase::mariaDbSocket() const

@@ -3,6 +3,10 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <memory>
+
+class QProcess;
+
 // A private database and a private "Velmoria" data source, made by the same
 // set-up script the user runs. The environment points unixODBC at them for
 // as long as the object lives.
@@ -33,6 +37,22 @@ public:
     // session, say). A driver reads its data source once per program, when
     // the program first connects: this serves only before that.
     static void addToNewDataSources(const QString &key, const QString &value);
+
+    // How a data source over TCP reaches the server: straight to its port,
+    // or through a forwarder (socat) that stands for the routers and
+    // firewalls between a desk and an office's server. Through one, the end
+    // of a session reaches the desk as a plain close, so the desk's next
+    // statement is sent, and the loss shows only while it waits for the
+    // answer.
+    enum class Route { Direct, ThroughForwarder };
+
+    // Every MariaDB database made from now on in this program gets a data
+    // source `name` that reaches it over TCP, as the desks of an office do,
+    // logging in as a user of its own with a password (the test server's
+    // root is reached through its socket only). A source named "Velmoria"
+    // takes the place of the one the set-up script wrote. Like the settings
+    // above, this serves only before the program first connects.
+    static void addDataSourceOverTcp(const QString &name, Route route = Route::Direct);
 
     // Runs the set-up script again with the same environment; gives its exit code.
     int runSetup(QString *output = nullptr) const;
@@ -65,9 +85,14 @@ public:
 
 private:
     void addExtraSettings();
+    bool addTcpDataSources();
+    QString tcpUser() const;
+    QString startForwarder(const QString &serverPort);
 
     QTemporaryDir m_dir;
     bool m_valid = false;
     QString m_error;
     QString m_mariaDbName;
+    std::unique_ptr<QProcess> m_forwarder;
+    QString m_forwarderPort;
 };

@@ -45,11 +45,15 @@ DriverErrorKind classifyMariaDbCode(const QString &nativeCode, const QString &te
         return DriverErrorKind::Full;
     if (nativeCode == QLatin1String("1406")) // ER_DATA_TOO_LONG
         return DriverErrorKind::TooLong;
-    // CR_SERVER_GONE_ERROR, CR_SERVER_LOST, CR_SERVER_LOST_EXTENDED,
-    // ER_CONNECTION_KILLED
-    if (nativeCode == QLatin1String("2006") || nativeCode == QLatin1String("2013")
-        || nativeCode == QLatin1String("2055") || nativeCode == QLatin1String("1927"))
+    // CR_SERVER_GONE_ERROR: the statement could not be sent.
+    if (nativeCode == QLatin1String("2006"))
         return DriverErrorKind::ConnectionLost;
+    // CR_SERVER_LOST, CR_SERVER_LOST_EXTENDED: the statement was sent, and
+    // the connection broke while the client waited for the answer.
+    // ER_CONNECTION_KILLED: the session was ended while the server ran it.
+    if (nativeCode == QLatin1String("2013") || nativeCode == QLatin1String("2055")
+        || nativeCode == QLatin1String("1927"))
+        return DriverErrorKind::ConnectionLostInFlight;
     return DriverErrorKind::Other;
 }
 
@@ -60,16 +64,23 @@ QString explained(const QString &sentence, const QString &driverText)
     return sentence + QLatin1Char('\n') + driverText;
 }
 
-QString tooLongSentence(const QString &column, const QString &limit)
+QString capacityText(const ColumnCapacity &capacity)
 {
-    const QString subject = column.isEmpty() ? QStringLiteral("Un testo")
-                                             : QStringLiteral("Il testo del campo \"%1\"").arg(column);
-    if (limit.isEmpty())
+    if (capacity.inBytes)
+        return QStringLiteral("%1 byte (una lettera accentata ne occupa due)").arg(capacity.size);
+    return QStringLiteral("%1 caratteri").arg(capacity.size);
+}
+
+QString tooLongSentence(const QString &field, const ColumnCapacity &capacity)
+{
+    const QString subject = field.isEmpty() ? QStringLiteral("Un testo")
+                                            : QStringLiteral("Il testo del campo \"%1\"").arg(field);
+    if (!capacity.isKnown())
         return subject + QStringLiteral(" è troppo lungo per il database: nulla è stato salvato. "
                                         "Accorciarlo e confermare di nuovo.");
     return subject + QStringLiteral(" è troppo lungo: il campo può contenere al massimo %1, e nulla è stato "
                                     "salvato. Accorciarlo e confermare di nuovo.")
-                         .arg(limit);
+                         .arg(capacityText(capacity));
 }
 
 } // namespace
@@ -91,10 +102,16 @@ DriverErrorKind classifyDriverError(const QString &sqlState, const QString &nati
     if (sqlState == QLatin1String("HYT00") || sqlState == QLatin1String("HYT01")
         || sqlState.startsWith(QLatin1String("40")))
         return DriverErrorKind::Busy;
-    // Communication link failure, connection not open, transaction
-    // resolution unknown; not the failures to connect at all.
-    if (sqlState == QLatin1String("08S01") || sqlState == QLatin1String("08003") || sqlState == QLatin1String("08007"))
+    // A database whose codes tell when the connection was lost has said so.
+    if (byCode == DriverErrorKind::ConnectionLost || byCode == DriverErrorKind::ConnectionLostInFlight)
+        return byCode;
+    // Connection not open: nothing was sent. A communication link failure
+    // or a transaction whose resolution is unknown may have been done. Not
+    // the failures to connect at all.
+    if (sqlState == QLatin1String("08003"))
         return DriverErrorKind::ConnectionLost;
+    if (sqlState == QLatin1String("08S01") || sqlState == QLatin1String("08007"))
+        return DriverErrorKind::ConnectionLostInFlight;
     if (sqlState == QLatin1String("22001")) // string data, right truncation
         return DriverErrorKind::TooLong;
     if (sqlState == QLatin1String("25006")) // read-only transaction
@@ -113,15 +130,40 @@ DatabaseError::DatabaseError(const QString &message, const QString &nativeCode, 
 {
 }
 
+void DatabaseError::setMessage(const QString &message)
+{
+    m_message = message;
+    m_utf8 = message.toUtf8();
+}
+
+TooLongError::TooLongError(const QString &table, const QString &column, const QString &driverText,
+                           const QString &nativeCode, const QString &sqlState)
+    : DatabaseError(QString(), nativeCode, sqlState), m_table(table), m_column(column), m_driverText(driverText)
+{
+    setMessage(messageFor(QString()));
+}
+
+void TooLongError::setCapacity(const ColumnCapacity &capacity)
+{
+    m_capacity = capacity;
+    setMessage(messageFor(QString()));
+}
+
+QString TooLongError::messageFor(const QString &fieldName) const
+{
+    return explained(tooLongSentence(fieldName.isEmpty() ? m_column : fieldName, m_capacity), m_driverText);
+}
+
 void DatabaseError::raise(const QSqlError &error, const QString &sqlState, SqlDialect::Kind database,
-                          const ColumnLimit &limitOf)
+                          const QString &table)
 {
     QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
     if (text.isEmpty())
         text = QStringLiteral("Errore sconosciuto del database");
     const QString code = error.nativeErrorCode();
 
-    switch (classifyDriverError(sqlState, code, text, database)) {
+    const DriverErrorKind kind = classifyDriverError(sqlState, code, text, database);
+    switch (kind) {
     case DriverErrorKind::Duplicate:
         throw DuplicateKeyError(text, code, sqlState);
     case DriverErrorKind::Busy:
@@ -142,14 +184,15 @@ void DatabaseError::raise(const QSqlError &error, const QString &sqlState, SqlDi
                                                      "(o sul server), poi riprovare."),
                                       text),
                             code, sqlState);
-    case DriverErrorKind::TooLong: {
-        const QString column = columnOfTooLongText(text);
-        const QString limit = column.isEmpty() || !limitOf ? QString() : limitOf(column);
-        throw DatabaseError(explained(tooLongSentence(column, limit), text), code, sqlState);
-    }
+    case DriverErrorKind::TooLong:
+        throw TooLongError(table, columnOfTooLongText(text), text, code, sqlState);
     case DriverErrorKind::ConnectionLost:
+    case DriverErrorKind::ConnectionLostInFlight:
         throw ConnectionLostError(explained(QStringLiteral("La connessione al database si è interrotta."), text),
-                                  text, code, sqlState);
+                                  text, code, sqlState,
+                                  kind == DriverErrorKind::ConnectionLostInFlight
+                                      ? ConnectionLostError::Statement::MaybeRun
+                                      : ConnectionLostError::Statement::NotRun);
     case DriverErrorKind::Other:
         break;
     }

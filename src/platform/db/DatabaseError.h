@@ -5,7 +5,6 @@
 #include <QByteArray>
 #include <QString>
 #include <exception>
-#include <functional>
 
 class QSqlError;
 
@@ -24,16 +23,16 @@ public:
     const QString &sqlState() const { return m_sqlState; }
     const char *what() const noexcept override { return m_utf8.constData(); }
 
-    // What a column holds at most ("30 caratteri"), empty when unknown.
-    using ColumnLimit = std::function<QString(const QString &column)>;
-
     // Raises the error that matches what the driver reported; `sqlState`
-    // is the driver's SQLSTATE of that failure, when known, and `database`
-    // the kind of database whose native codes the error carries. A text too
-    // long for its column is told with what `limitOf` gives for the column.
+    // is the driver's SQLSTATE of that failure, when known, `database` the
+    // kind of database whose native codes the error carries, and `table`
+    // the table the failed statement writes, when it writes one.
     [[noreturn]] static void raise(const QSqlError &error, const QString &sqlState = QString(),
                                    SqlDialect::Kind database = SqlDialect::Kind::Other,
-                                   const ColumnLimit &limitOf = {});
+                                   const QString &table = QString());
+
+protected:
+    void setMessage(const QString &message);
 
 private:
     QString m_message;
@@ -43,8 +42,10 @@ private:
 };
 
 // How a failure reported by a driver is to be understood, whatever the
-// database behind it.
-enum class DriverErrorKind { Duplicate, Busy, ReadOnly, Full, TooLong, ConnectionLost, Other };
+// database behind it. A connection is lost before the statement reached
+// the server (nothing of it was done), or in flight: the server had it,
+// and may have done it before the connection broke.
+enum class DriverErrorKind { Duplicate, Busy, ReadOnly, Full, TooLong, ConnectionLost, ConnectionLostInFlight, Other };
 DriverErrorKind classifyDriverError(const QString &sqlState, const QString &nativeCode, const QString &text,
                                     SqlDialect::Kind database);
 
@@ -67,21 +68,70 @@ public:
 };
 
 // The connection to the database server was lost (the server ended an idle
-// session, or restarted). The connection opens itself again; what was not
-// stored is told to the user.
+// session, or restarted). The connection opens itself again; what became of
+// the work is told to the user.
 class ConnectionLostError : public DatabaseError
 {
 public:
+    // Whether the statement that found the loss may have been run: it was
+    // sent, and the connection broke while the server had it.
+    enum class Statement { NotRun, MaybeRun };
+
     ConnectionLostError(const QString &message, const QString &driverText, const QString &nativeCode = QString(),
-                        const QString &sqlState = QString())
-        : DatabaseError(message, nativeCode, sqlState), m_driverText(driverText)
+                        const QString &sqlState = QString(), Statement statement = Statement::NotRun)
+        : DatabaseError(message, nativeCode, sqlState), m_driverText(driverText), m_statement(statement)
     {
     }
     // What the driver said of the loss.
     const QString &driverText() const { return m_driverText; }
+    bool inFlight() const { return m_statement == Statement::MaybeRun; }
+    // The same loss, found by a step that runs nothing (preparing a statement).
+    ConnectionLostError withNothingRun() const
+    {
+        ConnectionLostError copy(*this);
+        copy.m_statement = Statement::NotRun;
+        return copy;
+    }
 
 private:
     QString m_driverText;
+    Statement m_statement;
+};
+
+// What a column holds at most, as the database declares it: characters,
+// or bytes for a text type (where a letter outside ASCII takes more than
+// one). Unknown when the size is 0.
+struct ColumnCapacity
+{
+    qlonglong size = 0;
+    bool inBytes = false;
+    bool isKnown() const { return size > 0; }
+};
+
+// A text longer than its column holds, refused by the database: nothing
+// was stored. It names the table and the column, so that a window can name
+// the field as the user knows it.
+class TooLongError : public DatabaseError
+{
+public:
+    TooLongError(const QString &table, const QString &column, const QString &driverText,
+                 const QString &nativeCode = QString(), const QString &sqlState = QString());
+
+    const QString &table() const { return m_table; }
+    const QString &column() const { return m_column; }
+    const ColumnCapacity &capacity() const { return m_capacity; }
+    void setCapacity(const ColumnCapacity &capacity);
+
+    // The message that names the field `fieldName` (the column's own name
+    // when empty), with what the field holds at most when known and the
+    // driver's text after it.
+    QString messageFor(const QString &fieldName) const;
+
+private:
+    QString m_table;
+    QString m_column;
+    QString m_driverText;
+    ColumnCapacity m_capacity;
 };
 
 // An update or delete of a dataset row that no longer exists in its table,

@@ -101,7 +101,7 @@ QSqlQuery &PreparedStatement::run(const QString &sql, const ParameterValues &val
         throw DatabaseError(QStringLiteral("Connessione al database non aperta"));
     if (work == TADOConnection::Work::Write)
         m_connection->requireOwnDatabaseFile();
-    m_connection->resumeAfterLoss();
+    m_connection->readyForStatement();
     const SqlDialect &dialect = m_connection->dialect();
     if (sql != m_sql || dialect.identifierQuote() != m_parsedQuote) {
         m_parsed = parseParameters(sql, dialect.identifierQuote());
@@ -116,36 +116,53 @@ QSqlQuery &PreparedStatement::run(const QString &sql, const ParameterValues &val
     // On some databases a text value's marker differs from another value's,
     // so the text to prepare follows the kinds of the values bound.
     const QString text = withTextMarkers(m_parsed, bound, dialect);
+    bool ran = false;
     try {
-        return runOnce(text, bound);
+        return runOnce(text, bound, ran);
     } catch (const ConnectionLostError &lost) {
         release();
-        m_connection->recoverFromLoss(lost, work);
-        return runOnce(text, bound);
+        // Found while the statement was prepared, the loss took nothing of it.
+        m_connection->recoverFromLoss(ran ? lost : lost.withNothingRun(), work);
+        return runOnce(text, bound, ran);
     }
 }
 
 // A statement that failed is prepared afresh next time, so a failure leaves
-// nothing stale.
-QSqlQuery &PreparedStatement::runOnce(const QString &text, const QVariantList &bound)
+// nothing stale. `ran` tells whether it got as far as running.
+QSqlQuery &PreparedStatement::runOnce(const QString &text, const QVariantList &bound, bool &ran)
 {
     // A prepared query implies an open connection: closing it releases
     // every statement.
+    ran = false;
     if (!isPreparedFor(text)) {
         m_connection->requireOpen();
         prepare(text);
     }
     for (int i = 0; i < bound.size(); ++i)
         m_query->bindValue(i, bound[i]);
+    ran = true;
     if (!m_query->exec()) {
         const QSqlError error = m_query->lastError();
         const QString state = Odbc::sqlState(*m_query);
         release();
-        m_connection->raiseFailure(error, state, [this](const QString &column) {
-            return m_connection->columnLimit(writtenTable(m_sql), column);
-        });
+        try {
+            m_connection->raiseFailure(error, state, writtenTable(m_sql));
+        } catch (TooLongError &tooLong) {
+            addCapacity(tooLong);
+            throw;
+        }
     }
     return *m_query;
+}
+
+// Asking the database what the column holds is a statement of its own: when
+// it fails (the connection lost meanwhile, say), the refusal is told without.
+void PreparedStatement::addCapacity(TooLongError &tooLong)
+{
+    try {
+        tooLong.setCapacity(m_connection->columnCapacity(tooLong.table(), tooLong.column()));
+    } catch (const DatabaseError &) {
+    }
 }
 
 int PreparedStatement::execute(const QString &sql, const ParameterValues &values)

@@ -54,7 +54,8 @@ public:
 
 private:
     QSqlQuery &run(const QString &sql, const ParameterValues &values, TADOConnection::Work work);
-    QSqlQuery &runOnce(const QString &text, const QVariantList &bound);
+    QSqlQuery &runOnce(const QString &text, const QVariantList &bound, bool &ran);
+    void addCapacity(TooLongError &tooLong);
     bool isPreparedFor(const QString &text) const;
     void prepare(const QString &text);
     void readDirectly(QSqlQuery &query, const QList<QMetaType> &types, const RowHandler &onRow);

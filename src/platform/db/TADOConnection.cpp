@@ -33,13 +33,6 @@ QString missingDatabaseFile(const QString &dsn)
     return file.isEmpty() || QFileInfo::exists(file) ? QString() : file;
 }
 
-// Lost in flight: the statement reached the server, which may have done it
-// before the connection broke (CR_SERVER_LOST, CR_SERVER_LOST_EXTENDED).
-bool lostWhileRunning(const ConnectionLostError &lost)
-{
-    return lost.nativeCode() == QLatin1String("2013") || lost.nativeCode() == QLatin1String("2055");
-}
-
 QString lostWorkMessage(const ConnectionLostError &lost, bool maybeStored)
 {
     const QString sentence = maybeStored
@@ -128,8 +121,12 @@ void TADOConnection::openDatabase()
         m_dialect = SqlDialect::forConnection(db);
         setUpSession(db);
     }
+    m_idle.start();
     m_lost = false;
-    m_databaseFile = DatabaseFile::at(embeddedDatabasePath(m_dsn));
+    const QString embeddedFile = embeddedDatabasePath(m_dsn);
+    m_databaseFile = DatabaseFile::at(embeddedFile);
+    // An embedded database has no session that a server could end.
+    m_reachesServer = embeddedFile.isEmpty();
 }
 
 void TADOConnection::setUpSession(QSqlDatabase &db)
@@ -220,14 +217,13 @@ void TADOConnection::requireOwnDatabaseFile() const
                             .arg(m_databaseFile.path()));
 }
 
-void TADOConnection::raiseFailure(const QSqlError &error, const QString &sqlState,
-                                  const DatabaseError::ColumnLimit &limitOf) const
+void TADOConnection::raiseFailure(const QSqlError &error, const QString &sqlState, const QString &table) const
 {
     // A driver that finds its connection closed may fail to make a statement
     // without saying why.
     if (!error.isValid() && Odbc::connectionDead(database()))
         throw ConnectionLostError(QStringLiteral("La connessione al database si è interrotta."), QString());
-    DatabaseError::raise(error, sqlState, m_dialect.kind(), limitOf);
+    DatabaseError::raise(error, sqlState, m_dialect.kind(), table);
 }
 
 // Opens the connection again, keeping the datasets and their rows: every
@@ -248,10 +244,19 @@ void TADOConnection::reopen()
     }
 }
 
-void TADOConnection::resumeAfterLoss()
+void TADOConnection::readyForStatement()
 {
-    if (m_lost)
+    if (m_lost) {
         reopen();
+    } else if (m_reachesServer && m_idle.hasExpired(m_livenessCheckAfterIdle.count()) && connected()
+               && Odbc::connectionDead(database())) {
+        // A session the server ended while the connection stood idle (its
+        // wait_timeout, a restart): the statement runs on a new one. The
+        // server rolled back a transaction that was open on it.
+        m_transactionLost = m_transactionLost || m_inTransaction;
+        reopen();
+    }
+    m_idle.start();
     if (m_transactionLost)
         throw lostTransaction();
 }
@@ -264,14 +269,15 @@ void TADOConnection::recoverFromLoss(const ConnectionLostError &lost, Work work)
     reopen();
     if (work == Work::Read && !inLostTransaction)
         return;
-    const bool maybeStored = !inLostTransaction && (work == Work::SessionRead || lostWhileRunning(lost));
+    // A new id cannot be read on another session once its row is stored.
+    const bool maybeStored = !inLostTransaction && (work == Work::SessionRead || lost.inFlight());
     throw ConnectionLostError(lostWorkMessage(lost, maybeStored), lost.driverText(), lost.nativeCode(),
                               lost.sqlState());
 }
 
 void TADOConnection::beginTrans()
 {
-    resumeAfterLoss();
+    readyForStatement();
     requireOpen();
     if (m_inTransaction)
         throw StateError(QStringLiteral("Una transazione è già aperta"));
@@ -298,6 +304,15 @@ void TADOConnection::endLostTransaction()
     m_transactionLost = false;
 }
 
+// The driver's handle of the connection is let go before a failure leaves
+// here: a connection still held cannot be opened again.
+void TADOConnection::endTransaction(Ending ending)
+{
+    QSqlDatabase db = database();
+    if (!(ending == Ending::Commit ? db.commit() : db.rollback()))
+        raiseFailure(db.lastError(), Odbc::sqlState(db));
+}
+
 void TADOConnection::commitTrans()
 {
     if (m_transactionLost) {
@@ -306,15 +321,13 @@ void TADOConnection::commitTrans()
     }
     requireOpen();
     requireOwnDatabaseFile();
-    QSqlDatabase db = database();
-    if (!db.commit()) {
-        try {
-            raiseFailure(db.lastError(), Odbc::sqlState(db));
-        } catch (const ConnectionLostError &lost) {
-            m_inTransaction = false;
-            // A commit lost in flight may have been done.
-            recoverFromLoss(lost, lostWhileRunning(lost) ? Work::SessionRead : Work::Write);
-        }
+    try {
+        endTransaction(Ending::Commit);
+    } catch (const ConnectionLostError &lost) {
+        // The transaction went with the connection, unless the commit was
+        // in flight: then it may have been done.
+        m_inTransaction = false;
+        recoverFromLoss(lost, Work::Write);
     }
     m_inTransaction = false;
 }
@@ -327,14 +340,12 @@ void TADOConnection::rollbackTrans()
         return;
     }
     requireOpen();
-    QSqlDatabase db = database();
     m_inTransaction = false;
-    if (!db.rollback()) {
-        try {
-            raiseFailure(db.lastError(), Odbc::sqlState(db));
-        } catch (const ConnectionLostError &lost) {
-            recoverFromLoss(lost, Work::Read);
-        }
+    try {
+        endTransaction(Ending::Rollback);
+    } catch (const ConnectionLostError &lost) {
+        // The server undid the transaction when the connection went.
+        recoverFromLoss(lost, Work::Read);
     }
 }
 
@@ -369,28 +380,22 @@ QVariant TADOConnection::lastInsertId()
     return statement.scalar(sql, {});
 }
 
-QString TADOConnection::columnLimit(const QString &table, const QString &column)
+ColumnCapacity TADOConnection::columnCapacity(const QString &table, const QString &column)
 {
     const QString sql = m_dialect.columnSizeQuery();
-    if (sql.isEmpty() || table.isEmpty())
+    if (sql.isEmpty() || table.isEmpty() || column.isEmpty())
         return {};
     ParameterValues values;
     values.set(QStringLiteral("tabella"), table);
     values.set(QStringLiteral("colonna"), column);
-    QString type;
-    qlonglong size = 0;
+    ColumnCapacity capacity;
     select(sql, values, [](const QStringList &, const QList<QMetaType> &) {},
            [&](QVariantList &&row) {
-               type = row.value(0).toString();
-               size = row.value(1).toLongLong();
+               // The text types hold bytes, the others characters.
+               capacity.inBytes = row.value(0).toString().endsWith(QLatin1String("text"), Qt::CaseInsensitive);
+               capacity.size = row.value(1).toLongLong();
            });
-    if (size <= 0)
-        return {};
-    // The text types hold bytes, and a letter outside ASCII takes more
-    // than one.
-    if (type.endsWith(QLatin1String("text"), Qt::CaseInsensitive))
-        return QStringLiteral("%1 byte (una lettera accentata ne occupa due)").arg(size);
-    return QStringLiteral("%1 caratteri").arg(size);
+    return capacity;
 }
 
 QStringList TADOConnection::primaryKey(const QString &table) const

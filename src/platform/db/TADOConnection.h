@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -7,6 +8,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <chrono>
 #include <functional>
 
 #include "DatabaseError.h"
@@ -38,8 +40,12 @@ private:
 //
 // A connection to a server that finds itself lost (the server ended an idle
 // session, or restarted) opens again, keeping the datasets and their rows;
-// its statements prepare themselves again. A read is run again at once; a
-// write is never run twice: the user is told that it was not stored.
+// its statements prepare themselves again. A connection that stood idle is
+// asked whether it is still alive before its next statement, so that a
+// session the server ended meanwhile is replaced before anything is written.
+// A loss found only by a statement: a read is run again at once; a write is
+// never run twice, and the user is told what became of it (not stored, or,
+// when the connection broke while the server had it, perhaps stored).
 class TADOConnection : public QObject
 {
     Q_OBJECT
@@ -106,21 +112,27 @@ public:
         SessionRead, // reads what this session did before (a new id)
         Write,
     };
-    // Opens a connection that was lost again, if it could not be opened
-    // when the loss was found; and refuses every statement of a transaction
-    // that was lost with it, until the transaction is ended.
-    void resumeAfterLoss();
+    // Before every statement: opens again a connection that was lost and
+    // could not be opened when the loss was found; asks one that stood idle
+    // at least `livenessCheckAfterIdle` whether it is still alive, and opens
+    // it again when it is not; and refuses every statement of a transaction
+    // that was lost, until the transaction is ended.
+    void readyForStatement();
+    // How long the connection may stand idle before its next statement asks
+    // whether it is still alive (a round trip to the server).
+    void setLivenessCheckAfterIdle(std::chrono::milliseconds idle) { m_livenessCheckAfterIdle = idle; }
     // A statement found the connection lost: it opens again, and the
     // statement may run again when this returns; otherwise this throws the
     // error that tells the user what became of the work.
     void recoverFromLoss(const ConnectionLostError &lost, Work work);
     // Raises the error the driver reported, asking the driver whether the
-    // connection is lost when a failure comes without a word.
+    // connection is lost when a failure comes without a word; `table` is
+    // the table the failed statement writes, when known.
     [[noreturn]] void raiseFailure(const QSqlError &error, const QString &sqlState,
-                                   const DatabaseError::ColumnLimit &limitOf = {}) const;
-    // What `column` of `table` holds at most, as the user is told
-    // ("30 caratteri"); empty when the database does not say.
-    QString columnLimit(const QString &table, const QString &column);
+                                   const QString &table = QString()) const;
+    // What `column` of `table` holds at most; unknown when the database
+    // does not say. May throw what the lookup meets.
+    ColumnCapacity columnCapacity(const QString &table, const QString &column);
 
     QSqlDatabase database() const;
 
@@ -134,6 +146,8 @@ private:
     void releaseStatements();
     void reopen();
     void startTransaction();
+    enum class Ending { Commit, Rollback };
+    void endTransaction(Ending ending);
     void endLostTransaction();
 
     QString m_dsn;
@@ -144,6 +158,10 @@ private:
     // The open transaction went with a lost connection: nothing of it is
     // stored, and nothing more is run until it is ended.
     bool m_transactionLost = false;
+    bool m_reachesServer = false;
+    // Since the last statement began.
+    QElapsedTimer m_idle;
+    std::chrono::milliseconds m_livenessCheckAfterIdle{1000};
     DatabaseFile m_databaseFile;
     SqlDialect m_dialect;
     QList<QPointer<TDataSet>> m_dataSets;

@@ -1,8 +1,12 @@
 #include "FieldLink.h"
 
 #include "Dialogs.h"
+#include "LabeledWidget.h"
 #include "platform/db/DatabaseError.h"
+#include "platform/db/TADOTable.h"
 #include "platform/db/TDataSource.h"
+
+#include <QRegularExpression>
 
 #include <QDebug>
 
@@ -166,4 +170,21 @@ void FieldLink::commit()
     } catch (const std::exception &error) {
         Dialogs::showException(error);
     }
+}
+
+QString fieldCaption(const QObject *window, const QString &table, const QString &column)
+{
+    for (const FieldLink *link : window->findChildren<FieldLink *>()) {
+        const auto *dataSet = qobject_cast<const TADOTable *>(link->dataSet());
+        const auto *control = qobject_cast<const LabeledWidget *>(link->parent());
+        if (!dataSet || !control || dataSet->tableName().compare(table, Qt::CaseInsensitive) != 0
+            || link->fieldName().compare(column, Qt::CaseInsensitive) != 0)
+            continue;
+        // The label without the "&" that marks its shortcut key.
+        static const QRegularExpression shortcutMark(QStringLiteral("&(.)"));
+        const QString caption = control->labelText().replace(shortcutMark, QStringLiteral("\\1")).trimmed();
+        if (!caption.isEmpty())
+            return caption;
+    }
+    return {};
 }

@@ -101,3 +101,8 @@ private:
     bool m_startingEdit = false;
     bool m_warnedMissingField = false;
 };
+
+// The caption by which the user knows `column` of `table` in `window`: the
+// label of a data-aware control there bound to that column of a dataset on
+// that table; empty when no labelled control shows it.
+QString fieldCaption(const QObject *window, const QString &table, const QString &column);

@@ -1,7 +1,9 @@
 #include "TForm.h"
 
 #include "Dialogs.h"
+#include "FieldLink.h"
 #include "MdiChildWindow.h"
+#include "platform/db/DatabaseError.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
@@ -265,5 +267,12 @@ QObject *TForm::findComponent(const QString &name) const
 
 void TForm::guarded(const std::function<void()> &handler)
 {
-    Dialogs::guard(handler);
+    Dialogs::guard([&] {
+        try {
+            handler();
+        } catch (const TooLongError &tooLong) {
+            throw DatabaseError(tooLong.messageFor(fieldCaption(this, tooLong.table(), tooLong.column())),
+                                tooLong.nativeCode(), tooLong.sqlState());
+        }
+    });
 }

@@ -79,8 +79,10 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void reject() override;
 
-    // Runs a handler through the default error box.
-    static void guarded(const std::function<void()> &handler);
+    // Runs a handler through the default error box. A text refused as too
+    // long for its column is told by the caption of the field that shows
+    // the column in this window.
+    void guarded(const std::function<void()> &handler);
 
     // A window created hidden at start-up hands over the building of its
     // widgets, which nothing needs before it is first shown; its datasets

@@ -14,6 +14,7 @@
 #include <QMdiArea>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QtTest>
 
@@ -99,8 +100,12 @@ void TestChildWindows::cleanupTestCase()
 
 void TestChildWindows::cleanup()
 {
+    // Freeing a window frees the windows it owns: the others are held weakly.
+    QList<QPointer<QWidget>> forms;
     for (QMdiSubWindow *sw : FormPrincipale->mdiArea()->subWindowList())
-        delete sw->widget();
+        forms << sw->widget();
+    for (const QPointer<QWidget> &form : std::as_const(forms))
+        delete form.data();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 

@@ -163,8 +163,11 @@ void TestStartUp::propagationForANewRecordShowsTheBusyPointer_data()
     QTest::addColumn<QString>("window");  // the record window it opens
     QTest::addColumn<QString>("codeEdit");
     QTest::addColumn<QString>("code");
-    QTest::newRow("a new knowledge item for everybody") << "Conoscenze1" << "FormConoscenza" << "EditIdConoscenza" << "K2";
-    QTest::newRow("every item for a new person") << "Persone1" << "FormPersona" << "EditIdPersona" << "P2";
+    QTest::addColumn<QString>("others"); // who or what else gets a row with it
+    QTest::newRow("a new knowledge item for everybody")
+        << "Conoscenze1" << "FormConoscenza" << "EditIdConoscenza" << "K2" << "persone (idpers) values ('P2')";
+    QTest::newRow("every item for a new person")
+        << "Persone1" << "FormPersona" << "EditIdPersona" << "P2" << "conoscenze (idconosc) values ('K2')";
 }
 
 // A new record through its list's "Inserimento" and its first OK: the rows
@@ -175,12 +178,13 @@ void TestStartUp::propagationForANewRecordShowsTheBusyPointer()
     QFETCH(QString, window);
     QFETCH(QString, codeEdit);
     QFETCH(QString, code);
+    QFETCH(QString, others);
     FormPrincipale = new TFormPrincipale;
     FormDS = new TFormDS;
     FormPrincipale->show();
     m_db->sqlite("drop trigger if exists refuse; delete from conoscenzepersone; delete from persone; delete from conoscenze;"
                  "insert into persone (idpers) values ('P1'); insert into conoscenze (idconosc) values ('K1');"
-                 "insert into " + QString(code == "K2" ? "persone (idpers) values ('P2')" : "conoscenze (idconosc) values ('K2')"));
+                 "insert into " + others);
     DialogRecorder dialogs;
     BusyPointerProbe probe;
     probe.watch(FormDS->ADOTabConoscenzePersone, &TDataSet::stateChanged);

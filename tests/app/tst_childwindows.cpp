@@ -9,10 +9,12 @@
 #include "platform/ui/TPageControl.h"
 #include "support/DialogRecorder.h"
 #include "support/TestDatabase.h"
+#include "support/UserInput.h"
 
 #include <QMdiArea>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QtTest>
 
@@ -98,8 +100,12 @@ void TestChildWindows::cleanupTestCase()
 
 void TestChildWindows::cleanup()
 {
+    // Freeing a window frees the windows it owns: the others are held weakly.
+    QList<QPointer<QWidget>> forms;
     for (QMdiSubWindow *sw : FormPrincipale->mdiArea()->subWindowList())
-        delete sw->widget();
+        forms << sw->widget();
+    for (const QPointer<QWidget> &form : std::as_const(forms))
+        delete form.data();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
@@ -207,37 +213,37 @@ void TestChildWindows::restoredWindowTypesWhereItLeftOff()
     // The window that opens the other, its command, and a control of the
     // other that is not where its focus starts.
     TForm *from = nullptr;
-    QPushButton *command = nullptr;
+    const char *command = nullptr;
     QString controlName;
     if (opener == "person") {
         from = new TFormPersona(FormPrincipale, "P1", false);
         from->Show();
-        from->findChild<TPageControl *>("PC")->setActivePageIndex(5);
-        command = from->findChild<QPushButton *>("BtnModificaIstruzione");
+        QVERIFY(clickTab(from->findChild<TPageControl *>("PC"), 5));
+        command = "BtnModificaIstruzione";
         controlName = "EditSpecializzazione";
     } else {
         from = new TFormCorsi(FormPrincipale, TFormCorsi::TuttiICorsi, QString());
         from->Show();
-        command = from->findChild<QPushButton *>("BtnVisualizza");
+        command = "BtnVisualizza";
         controlName = "EditDocente";
     }
-    QTest::mouseClick(command, Qt::LeftButton);
+    QVERIFY(clickButton(from, command));
     QMdiArea *area = FormPrincipale->mdiArea();
     QMdiSubWindow *opened = area->activeSubWindow();
     QVERIFY(opened && opened != from->subWindow());
     QLineEdit *control = opened->findChild<TDBAdvEdit *>(controlName)->lineEdit();
-    QTest::mouseClick(control, Qt::LeftButton);
-    QTest::keyClicks(control, "ab");
-    QCOMPARE(QApplication::focusWidget(), control);
+    QVERIFY(clickAndType(control, "ab"));
 
-    opened->showMinimized();
-    area->setActiveSubWindow(from->subWindow());
-    QTest::mouseClick(command, Qt::LeftButton);
+    // Minimised with its title bar's button, then asked for again from the
+    // window that opened it.
+    QVERIFY(clickTitleBarButton(opened, QStyle::SC_TitleBarMinButton));
+    QVERIFY(opened->isMinimized());
+    QVERIFY(clickButton(from, command));
 
     QCOMPARE(area->activeSubWindow(), opened);
     QVERIFY(!opened->isMinimized());
     QCOMPARE(QApplication::focusWidget(), control);
-    QTest::keyClicks(QApplication::focusWidget(), "c");
+    typeOnKeyboard("c");
     QVERIFY2(control->text().contains("abc"), qPrintable(control->text()));
 }
 

@@ -14,18 +14,23 @@
 #include "reports/TFormSelezioneStampaConoscenze.h"
 #include "reports/TFormSelezioneStampaCorsi.h"
 #include "reports/TFormStampe.h"
+#include "platform/report/ReportPreviewDialog.h"
+#include "platform/ui/TDBAdvEdit.h"
+#include "platform/ui/TRadioGroup.h"
 #include "platform/db/TADOConnection.h"
 #include <QMdiArea>
 #include "platform/db/TADOTable.h"
 #include "support/BusyPointerProbe.h"
 #include "support/DialogRecorder.h"
 #include "support/TestDatabase.h"
+#include "support/UserInput.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenuBar>
+#include <QDeadlineTimer>
 #include <QTimer>
 #include <QPushButton>
 #include <QImageReader>
@@ -114,6 +119,7 @@ void TestStartUp::maintenanceCommandReportsCompletion()
     TestDatabase &db = *m_db;
     FormPrincipale = new TFormPrincipale;
     FormDS = new TFormDS;
+    FormPrincipale->show();
     db.sqlite("insert into persone (idpers) values ('P1'); insert into conoscenze (idconosc) values ('K1')");
     DialogRecorder dialogs;
     // The pointer shows the work is going on while the rows are stored, and
@@ -121,7 +127,7 @@ void TestStartUp::maintenanceCommandReportsCompletion()
     // failure.
     auto probe = std::make_unique<BusyPointerProbe>();
     probe->watch(FormDS->ADOTabConoscenzePersone, &TDataSet::stateChanged);
-    FormPrincipale->menuAction("AggiornaConoscenzeAddetti1")->trigger();
+    QVERIFY(chooseMenuItem(FormPrincipale->menuAction("AggiornaConoscenzeAddetti1")));
     QCOMPARE(db.sqlite("select idpers||idconosc||presente from conoscenzepersone"), QString("P1K10"));
     QCOMPARE(dialogs.boxes.size(), 1);
     QCOMPARE(dialogs.boxes[0].kind, Dialogs::BoxKind::Message);
@@ -139,7 +145,7 @@ void TestStartUp::maintenanceCommandReportsCompletion()
     probe.reset();
     probe = std::make_unique<BusyPointerProbe>();
     probe->watch(FormDS->ADOTabConoscenzePersone, &TDataSet::stateChanged);
-    FormPrincipale->menuAction("AggiornaConoscenzeAddetti1")->trigger();
+    QVERIFY(chooseMenuItem(FormPrincipale->menuAction("AggiornaConoscenzeAddetti1")));
     QCOMPARE(dialogs.boxes.size(), 1);
     QCOMPARE(dialogs.boxes[0].kind, Dialogs::BoxKind::Exception);
     QVERIFY(dialogs.boxes[0].text.contains("rifiutata"));
@@ -153,29 +159,50 @@ void TestStartUp::maintenanceCommandReportsCompletion()
 
 void TestStartUp::propagationForANewRecordShowsTheBusyPointer_data()
 {
-    QTest::addColumn<bool>("newItem");
-    QTest::newRow("a new knowledge item for everybody") << true;
-    QTest::newRow("every item for a new person") << false;
+    QTest::addColumn<QString>("list");    // the list's command in the menu
+    QTest::addColumn<QString>("window");  // the record window it opens
+    QTest::addColumn<QString>("codeEdit");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("others"); // who or what else gets a row with it
+    QTest::newRow("a new knowledge item for everybody")
+        << "Conoscenze1" << "FormConoscenza" << "EditIdConoscenza" << "K2" << "persone (idpers) values ('P2')";
+    QTest::newRow("every item for a new person")
+        << "Persone1" << "FormPersona" << "EditIdPersona" << "P2" << "conoscenze (idconosc) values ('K2')";
 }
 
+// A new record through its list's "Inserimento" and its first OK: the rows
+// of knowledge it brings are stored under the busy pointer.
 void TestStartUp::propagationForANewRecordShowsTheBusyPointer()
 {
-    QFETCH(bool, newItem);
+    QFETCH(QString, list);
+    QFETCH(QString, window);
+    QFETCH(QString, codeEdit);
+    QFETCH(QString, code);
+    QFETCH(QString, others);
+    FormPrincipale = new TFormPrincipale;
     FormDS = new TFormDS;
+    FormPrincipale->show();
     m_db->sqlite("drop trigger if exists refuse; delete from conoscenzepersone; delete from persone; delete from conoscenze;"
-                 "insert into persone (idpers) values ('P1'), ('P2'); insert into conoscenze (idconosc) values ('K1'), ('K2')");
+                 "insert into persone (idpers) values ('P1'); insert into conoscenze (idconosc) values ('K1');"
+                 "insert into " + others);
+    DialogRecorder dialogs;
     BusyPointerProbe probe;
     probe.watch(FormDS->ADOTabConoscenzePersone, &TDataSet::stateChanged);
-    if (newItem)
-        FormDS->AggiungiConoscenzaPersone("K2");
-    else
-        FormDS->AggiungiConoscenzePersona("P2");
-    QCOMPARE(m_db->sqlite("select count(*) from conoscenzepersone"), QString("2"));
+
+    QVERIFY(chooseMenuItem(FormPrincipale->menuAction(list)));
+    QVERIFY(clickButton(FormPrincipale->mdiArea()->activeSubWindow(), "BtnInserimento"));
+    TForm *record = FormDS->GetChildForm(FormPrincipale, window);
+    QVERIFY(record);
+    QVERIFY(clickAndType(record->findChild<TDBAdvEdit *>(codeEdit)->lineEdit(), code));
+    QVERIFY(clickButton(record, "BtnOk"));
+
+    QVERIFY2(dialogs.boxes.isEmpty(), qPrintable(dialogs.lastText()));
+    QCOMPARE(m_db->sqlite("select count(*) from conoscenzepersone where idpers = '" + code + "' or idconosc = '" + code + "'"),
+             QString("2"));
     QVERIFY(!probe.atSignals.isEmpty());
     QVERIFY(!probe.atSignals.contains(false));
     QVERIFY(!QGuiApplication::overrideCursor());
-    delete FormDS;
-    FormDS = nullptr;
+    shutDown();
 }
 
 void TestStartUp::missingStyleIsReportedAndTheRunGoesOn()
@@ -282,30 +309,25 @@ QStringList textsOf(QWidget *window)
     return texts;
 }
 
-QAbstractButton *buttonOf(QWidget *window, const QString &text)
-{
-    for (QAbstractButton *button : window->findChildren<QAbstractButton *>()) {
-        if (button->text() == text)
-            return button;
-    }
-    return nullptr;
-}
-
 // Reads the next modal window when it shows, then presses its button
-// `press` (or closes it when it has none such).
-void readNextModal(QStringList *texts, const QString &press)
+// `press` (or closes it when it has none such). The reader goes with its
+// owner, and gives up after a while: it never reaches a later window.
+void readNextModal(QObject *owner, QStringList *texts, const QString &press)
 {
-    auto *timer = new QTimer;
+    auto *timer = new QTimer(owner);
     timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, texts, press] {
+    const QDeadlineTimer giveUp(10000);
+    QObject::connect(timer, &QTimer::timeout, [timer, texts, press, giveUp] {
         QWidget *modal = QApplication::activeModalWidget();
+        if (!modal && !giveUp.hasExpired())
+            return;
+        timer->stop();
+        timer->deleteLater();
         if (!modal)
             return;
-        timer->deleteLater();
-        timer->stop();
         *texts = textsOf(modal);
-        if (QAbstractButton *button = buttonOf(modal, press))
-            button->click();
+        if (QAbstractButton *button = buttonWithText(modal, press))
+            clickOn(button);
         else
             modal->close();
     });
@@ -319,18 +341,26 @@ void readNextModal(QStringList *texts, const QString &press)
 // buttons the platform's boxes have.
 void TestStartUp::qtDialogsSpeakItalianAndTheBoxesKeepTheirButtons()
 {
+    QObject readers;
     QMap<QString, QStringList> seen;
     {
         DialogRecorder dialogs;
         QVERIFY(startUp(*qApp));
-        dialogs.modalHandlers << [&seen](QDialog *preview) {
+        showMainWindow();
+        dialogs.workNextModal([&](QDialog *preview) {
+            QVERIFY(qobject_cast<ReportPreviewDialog *>(preview));
             for (const char *command : {"actionFind", "actionPageSetup", "actionSave"}) {
-                readNextModal(&seen[command], "Annulla");
-                preview->findChild<QAction *>(command)->trigger();
+                readNextModal(&readers, &seen[command], "Annulla");
+                QVERIFY(clickToolButton(preview->findChild<QAction *>(command)));
             }
-            return QDialog::Rejected;
-        };
-        FormStampe->StampaConoscenze();
+            QVERIFY(clickToolButton(preview->findChild<QAction *>("actionClose")));
+        });
+        // The knowledge catalogue, from the global reports.
+        QVERIFY(chooseMenuItem(FormPrincipale->menuAction("StampeGlobali1")));
+        auto *choices = FormPrincipale->mdiArea()->activeSubWindow()->findChild<TRadioGroup *>("RG");
+        QVERIFY(choices);
+        QVERIFY(clickOn(buttonWithText(choices, "Elenco conoscenze")));
+        QVERIFY(clickButton(choices->window(), "BtnStampa"));
         QCOMPARE(dialogs.modalsShown.size(), 1);
     }
     const auto showsAll = [&seen](const char *window, const QStringList &texts) {
@@ -348,13 +378,13 @@ void TestStartUp::qtDialogsSpeakItalianAndTheBoxesKeepTheirButtons()
 
     // The program's own boxes, as the user sees them.
     QStringList box;
-    readNextModal(&box, "OK");
+    readNextModal(&readers, &box, "OK");
     Dialogs::showError("Impossibile salvare");
     QCOMPARE(box, QStringList({"Error", "Impossibile salvare", "OK"}));
-    readNextModal(&box, "Cancel");
+    readNextModal(&readers, &box, "Cancel");
     QVERIFY(!Dialogs::confirm("Eliminare?"));
     QCOMPARE(box, QStringList({"Confirm", "Eliminare?", "OK", "Cancel"}));
-    readNextModal(&box, "OK");
+    readNextModal(&readers, &box, "OK");
     Dialogs::showMessage("Aggiornamento Completato!");
     QCOMPARE(box, QStringList({"Gestione Velmoriamento", "Aggiornamento Completato!", "OK"}));
     shutDown();

@@ -79,7 +79,6 @@ private slots:
 private:
     TFormMansioni *openList();
     TFormMansione *openRole(const QString &code);
-    void pickKnowledge(const QStringList &codes);
     QString sql(const QString &query) const { return m_app->sqlite(query); }
 
     AppFixture *m_app = nullptr;
@@ -120,39 +119,21 @@ void TestJobRoles::cleanup()
 
 TFormMansioni *TestJobRoles::openList()
 {
-    QAction *command = FormPrincipale->menuAction("Mansioni1");
-    if (!command->isEnabled())
+    if (!chooseMenuItem(FormPrincipale->menuAction("Mansioni1")))
         return nullptr;
-    command->trigger();
     return qobject_cast<TFormMansioni *>(FormDS->GetChildForm(FormPrincipale, "FormMansioni"));
 }
 
 TFormMansione *TestJobRoles::openRole(const QString &code)
 {
     TFormMansioni *list = openList();
-    if (!list || !list->ADOQryMansioni->locate("idmansione", code))
+    if (!list)
         return nullptr;
-    button(list, "BtnVisualizza")->click();
+    TDBAdvGrid *roles = grid(list, "DBAdvGrid1");
+    if (!clickRow(roles, gridRowOf(roles, code)) || !clickButton(list, "BtnVisualizza"))
+        return nullptr;
     return qobject_cast<TFormMansione *>(
         FormDS->GetChildFormSpec(FormPrincipale, "FormMansione", QStringLiteral("Scheda Mansione: ") + code));
-}
-
-// Answers the next knowledge picker by Ctrl+clicking the codes in order and
-// taking them.
-void TestJobRoles::pickKnowledge(const QStringList &codes)
-{
-    m_app->dialogs.modalHandlers.enqueue([codes](QDialog *shown) {
-        auto *picker = static_cast<PickerDialog *>(shown);
-        picker->show();
-        TDBAdvGrid *g = picker->grid();
-        for (const QString &code : codes) {
-            const int row = gridRowOf(g, code);
-            const QPoint at = g->view()->visualRect(g->view()->model()->index(row - 1, 0)).center();
-            QTest::mouseClick(g->view()->viewport(), Qt::LeftButton, Qt::ControlModifier, at);
-        }
-        picker->findChild<QPushButton *>("BtnSeleziona")->click();
-        return picker->result();
-    });
 }
 
 void TestJobRoles::deletionIsGuarded_data()
@@ -281,12 +262,13 @@ void TestJobRoles::requiredKnowledgeIsAddedThroughThePicker()
     QCOMPARE(column1(g), QStringList{"K1"});
 
     // Closed without a choice: nothing is added.
-    button(w, "BtnAggiungiConoscenza")->click();
+    QVERIFY(clickTab(w->findChild<TPageControl *>("PC"), 1));
+    QVERIFY(clickButton(w, "BtnAggiungiConoscenza"));
     QCOMPARE(m_app->dialogs.modalsShown.size(), 1);
     QCOMPARE(sql("SELECT count(*) FROM mansioniconoscenze"), QString("1"));
 
-    pickKnowledge({"K1", Welding});
-    button(w, "BtnAggiungiConoscenza")->click();
+    m_app->pickInNextPicker({"K1", Welding});
+    QVERIFY(clickButton(w, "BtnAggiungiConoscenza"));
 
     QCOMPARE(m_app->dialogs.boxes.size(), 1);
     QCOMPARE(m_app->dialogs.boxes[0].kind, Dialogs::BoxKind::Message);
@@ -305,8 +287,8 @@ void TestJobRoles::requiredKnowledgeIsAddedThroughThePicker()
     // more is stored for it.
     AppFixture::deleteAtAnotherDesk({"mansioni", "mansionipersone", "mansioniconoscenze"}, "idmansione", Role);
     m_app->dialogs.clear();
-    pickKnowledge({"K3"});
-    button(w, "BtnAggiungiConoscenza")->click();
+    m_app->pickInNextPicker({"K3"});
+    QVERIFY(clickButton(w, "BtnAggiungiConoscenza"));
     QCOMPARE(m_app->dialogs.texts(),
              QStringList{QStringLiteral("La mansione \"%1\" è stata eliminata da un altro utente: non è stato salvato "
                                         "nulla. Chiudere la finestra.").arg(Role)});
@@ -361,22 +343,24 @@ void TestJobRoles::holdersOpenInTheirPersonWindow()
     auto *pc = w->findChild<TPageControl *>("PC");
     QCOMPARE(visiblePages(pc), QList<int>({0, 1, 2}));
     QCOMPARE(pc->activePageIndex(), 0);
-    pc->setActivePageIndex(2);
+    QVERIFY(clickTab(pc, 2));
     TDBAdvGrid *holders = grid(w, "GridM");
     // Every holder, active or not, by surname.
     QCOMPARE(column1(holders), QStringList({"P2", "P1"}));
 
-    holders->setRow(gridRowOf(holders, "P1"));
-    button(w, "BtnVisualizzaPersona")->click();
+    QVERIFY(clickRow(holders, gridRowOf(holders, "P1")));
+    QVERIFY(clickButton(w, "BtnVisualizzaPersona"));
     QCOMPARE(AppFixture::children().size(), 3);
     TForm *person = AppFixture::children().last();
     QVERIFY(qobject_cast<TFormPersona *>(person));
     QCOMPARE(person->caption(), QString("Scheda : P1 Rossi Anna"));
     QCOMPARE(person->owner(), static_cast<QObject *>(w));
 
-    // A double-click on the same holder finds that window.
-    const QPoint at = holders->view()->visualRect(holders->view()->model()->index(holders->row() - 1, 0)).center();
-    QTest::mouseDClick(holders->view()->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    // Back in the role window, a double-click on the same holder finds that
+    // window.
+    QVERIFY(chooseMenuItem(FormPrincipale->findChild<QMenu *>("Finestre1"), w->caption()));
+    QCOMPARE(FormPrincipale->mdiArea()->activeSubWindow(), w->subWindow());
+    QVERIFY(doubleClickRow(holders, gridRowOf(holders, "P1")));
     QCOMPARE(AppFixture::children().size(), 3);
     QCOMPARE(FormPrincipale->mdiArea()->activeSubWindow(), person->subWindow());
 

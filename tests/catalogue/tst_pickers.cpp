@@ -60,26 +60,6 @@ QString pickedText(Picker which)
     return {};
 }
 
-QPoint rowCentre(TDBAdvGrid *grid, int gridRow)
-{
-    QTableView *view = grid->view();
-    return view->visualRect(view->model()->index(gridRow - 1, 0)).center();
-}
-
-// Ctrl+click on a row, as the user adds a row to the selection or takes it
-// out again.
-void toggleRow(TDBAdvGrid *grid, const QString &code)
-{
-    const int row = gridRowOf(grid, code);
-    QVERIFY2(row > 0, qPrintable("no row " + code));
-    QTest::mouseClick(grid->view()->viewport(), Qt::LeftButton, Qt::ControlModifier, rowCentre(grid, row));
-}
-
-void click(PickerDialog *dialog, const char *button)
-{
-    QTest::mouseClick(dialog->findChild<QPushButton *>(button), Qt::LeftButton);
-}
-
 } // namespace
 
 class TestPickers : public QObject
@@ -186,9 +166,8 @@ void TestPickers::resultFollowsTheSelection()
     NomeSelezionato = "Prima";
 
     use(picker(kind), [&](PickerDialog *dialog) {
-        for (const QString &code : std::as_const(clicks))
-            toggleRow(dialog->grid(), code);
-        click(dialog, "BtnSeleziona");
+        QVERIFY(clickRowsOf(dialog->grid(), clicks));
+        QVERIFY(clickButton(dialog, "BtnSeleziona"));
     });
 
     QCOMPARE(pickedList(kind), expected);
@@ -219,17 +198,16 @@ void TestPickers::closingGivesNothing()
     const Picker kind = Picker(which);
     // A first use chooses B.
     use(picker(kind), [](PickerDialog *dialog) {
-        toggleRow(dialog->grid(), "B");
-        click(dialog, "BtnSeleziona");
+        QVERIFY(clickRowsOf(dialog->grid(), {"B"}));
+        QVERIFY(clickButton(dialog, "BtnSeleziona"));
     });
     QCOMPARE(pickedText(kind), QString("B"));
 
     // The second selects rows and closes without choosing.
     use(picker(kind), [&](PickerDialog *dialog) {
-        toggleRow(dialog->grid(), "A");
-        toggleRow(dialog->grid(), "C");
+        QVERIFY(clickRowsOf(dialog->grid(), {"A", "C"}));
         if (how == "Chiudi")
-            click(dialog, "BtnClose");
+            QVERIFY(clickButton(dialog, "BtnClose"));
         else
             dialog->close();
     });
@@ -245,8 +223,8 @@ void TestPickers::closingGivesNothing()
 void TestPickers::listIsReadAgainOnEveryShow()
 {
     use(FormSelezioneMansione, [](PickerDialog *dialog) {
-        toggleRow(dialog->grid(), "A");
-        click(dialog, "BtnSeleziona");
+        QVERIFY(clickRowsOf(dialog->grid(), {"A"}));
+        QVERIFY(clickButton(dialog, "BtnSeleziona"));
     });
     QCOMPARE(IdMansioniSelezionate, QString("A"));
 
@@ -257,8 +235,8 @@ void TestPickers::listIsReadAgainOnEveryShow()
         QVERIFY(IdMansioniSelezionateList.isEmpty());
         QCOMPARE(dialog->grid()->rowCount(), 5);
         QCOMPARE(dialog->grid()->cells(2, 4), QString("Mansione D"));
-        toggleRow(dialog->grid(), "D");
-        click(dialog, "BtnSeleziona");
+        QVERIFY(clickRowsOf(dialog->grid(), {"D"}));
+        QVERIFY(clickButton(dialog, "BtnSeleziona"));
     });
     QCOMPARE(IdMansioniSelezionate, QString("D"));
 }
@@ -267,9 +245,8 @@ void TestPickers::codeWithCommaReachesTheCallerWhole()
 {
     addKnowledge(*m_app, "K,1");
     use(FormSelezionaConoscenza, [](PickerDialog *dialog) {
-        toggleRow(dialog->grid(), "K,1");
-        toggleRow(dialog->grid(), "B");
-        click(dialog, "BtnSeleziona");
+        QVERIFY(clickRowsOf(dialog->grid(), {"K,1", "B"}));
+        QVERIFY(clickButton(dialog, "BtnSeleziona"));
     });
     QCOMPARE(IdConoscenzeSelezionateList, QStringList({"K,1", "B"}));
     QCOMPARE(IdConoscenzeSelezionate, QString("K,1,B"));
@@ -292,23 +269,21 @@ void TestPickers::codeWithCommaReachesTheCallerWhole()
 
 void TestPickers::singleSelectionAndBack()
 {
-    TDBAdvGrid *grid = FormSelezionePersona->GridM();
-    QVERIFY(grid->multiSelect());
-    QVERIFY(grid->resizeRows());
-    QVERIFY(grid->resizeColumns());
+    // In a use for several people, the mouse sizes rows and columns.
+    use(FormSelezionePersona, [](PickerDialog *dialog) {
+        QCOMPARE(edgeDragsOf(dialog->grid()), QString("sized sized"));
+        QVERIFY(clickButton(dialog, "BtnClose"));
+    });
 
     FormSelezionePersona->setSingleSelection(true);
-    QVERIFY(!grid->multiSelect());
 
     // "&Seleziona" at once takes the row the grid stands on; the people no
     // longer active are not listed; rows and columns keep their size.
     use(FormSelezionePersona, [](PickerDialog *dialog) {
-        QTableView *view = dialog->grid()->view();
-        QCOMPARE(view->horizontalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
-        QCOMPARE(view->verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
+        QCOMPARE(edgeDragsOf(dialog->grid()), QString("kept kept"));
         QCOMPARE(dialog->grid()->rowCount(), 4);
         QCOMPARE(gridRowOf(dialog->grid(), "X"), -1);
-        click(dialog, "BtnSeleziona");
+        QVERIFY(clickButton(dialog, "BtnSeleziona"));
     });
     QCOMPARE(IdPersoneSelezionateList, QStringList{"A"});
     QCOMPARE(CognomeSelezionato, QString("Rossi"));
@@ -316,20 +291,15 @@ void TestPickers::singleSelectionAndBack()
 
     // One person only, whatever the user tries.
     use(FormSelezionePersona, [](PickerDialog *dialog) {
-        toggleRow(dialog->grid(), "A");
-        toggleRow(dialog->grid(), "C");
+        QVERIFY(clickRowsOf(dialog->grid(), {"A", "C"}));
         QCOMPARE(dialog->grid()->selectedRowCount(), 1);
-        click(dialog, "BtnSeleziona");
+        QVERIFY(clickButton(dialog, "BtnSeleziona"));
     });
     QCOMPARE(IdPersoneSelezionate, QString("C"));
 
     // A double-click takes the person and closes the dialog.
     use(FormSelezionePersona, [](PickerDialog *dialog) {
-        TDBAdvGrid *g = dialog->grid();
-        const QPoint at = rowCentre(g, gridRowOf(g, "B"));
-        // The first click of a double-click, then the second.
-        QTest::mouseClick(g->view()->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-        QTest::mouseDClick(g->view()->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QVERIFY(doubleClickRow(dialog->grid(), gridRowOf(dialog->grid(), "B")));
     });
     QCOMPARE(IdPersoneSelezionate, QString("B"));
     QCOMPARE(CognomeSelezionato, QString("Bruni"));
@@ -338,16 +308,10 @@ void TestPickers::singleSelectionAndBack()
     // Back to several people, but rows and columns keep their size from
     // now on.
     FormSelezionePersona->setSingleSelection(false);
-    QVERIFY(grid->multiSelect());
-    QVERIFY(!grid->resizeRows());
-    QVERIFY(!grid->resizeColumns());
     use(FormSelezionePersona, [](PickerDialog *dialog) {
-        QTableView *view = dialog->grid()->view();
-        QCOMPARE(view->horizontalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
-        QCOMPARE(view->verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
-        toggleRow(dialog->grid(), "C");
-        toggleRow(dialog->grid(), "A");
-        click(dialog, "BtnSeleziona");
+        QCOMPARE(edgeDragsOf(dialog->grid()), QString("kept kept"));
+        QVERIFY(clickRowsOf(dialog->grid(), {"C", "A"}));
+        QVERIFY(clickButton(dialog, "BtnSeleziona"));
     });
     QCOMPARE(IdPersoneSelezionateList, QStringList({"C", "A"}));
 }

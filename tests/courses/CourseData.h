@@ -84,15 +84,4 @@ inline QStringList column1(TDBAdvGrid *g)
     return values;
 }
 
-inline QPoint rowCentre(TDBAdvGrid *g, int gridRow)
-{
-    return g->view()->visualRect(g->view()->model()->index(gridRow - 1, 0)).center();
-}
-
-inline void doubleClickRow(TDBAdvGrid *g, int gridRow)
-{
-    QTest::mouseClick(g->view()->viewport(), Qt::LeftButton, Qt::NoModifier, rowCentre(g, gridRow));
-    QTest::mouseDClick(g->view()->viewport(), Qt::LeftButton, Qt::NoModifier, rowCentre(g, gridRow));
-}
-
 } // namespace Courses

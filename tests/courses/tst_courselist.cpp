@@ -83,10 +83,8 @@ void TestCourseList::cleanup()
 
 TFormCorsi *TestCourseList::openAllCourses()
 {
-    QAction *command = FormPrincipale->menuAction("Corsi1");
-    if (!command->isEnabled())
+    if (!chooseMenuItem(FormPrincipale->menuAction("Corsi1")))
         return nullptr;
-    command->trigger();
     return qobject_cast<TFormCorsi *>(FormDS->GetChildFormSpec(FormPrincipale, "FormCorsi", "Corsi"));
 }
 
@@ -323,17 +321,19 @@ void TestCourseList::copyCodeIsNoLongerThanItsColumn()
 {
     addCourse(*m_app, Welding, "2024-01-01");
     addParticipant(*m_app, Welding, "P1");
+    addCourse(*m_app, "C0", "2023-01-01");
     TFormCorsi *list = openAllCourses();
     QVERIFY(list);
-    QVERIFY(list->ADOQryCorsi->locate("idcorso", Welding));
+    TDBAdvGrid *courses = grid(list, "DBAdvGrid1");
+    QVERIFY(clickRow(courses, gridRowOf(courses, Welding)));
     const QString typed = "Saldatura ad arco, edizione straordinaria per manutentori";
     QVERIFY(typed.size() > TFormCorso::MaxCodeLength);
     m_app->dialogs.inputAnswers.enqueue(typed);
-    button(list, "BtnDuplicacorso")->click();
+    QVERIFY(clickButton(list, "BtnDuplicacorso"));
 
     // The box took the code as far as the column holds it.
     const QString copy = typed.left(TFormCorso::MaxCodeLength);
-    QCOMPARE(joined(*m_app, "idcorso", "corsi ORDER BY idcorso"), Welding + "|" + copy);
+    QCOMPARE(joined(*m_app, "idcorso", "corsi ORDER BY idcorso"), "C0|" + Welding + "|" + copy);
     QCOMPARE(joined(*m_app, "idcorso || ':' || idpers", "corsipersone ORDER BY idcorso"),
              Welding + ":P1|" + copy + ":P1");
     auto *window = qobject_cast<TFormCorso *>(
@@ -369,6 +369,8 @@ void TestCourseList::courseOpensFromThePersonWindow()
     doubleClickRow(courses, gridRowOf(courses, "C1"));
     QCOMPARE(AppFixture::children().size(), 2);
     QCOMPARE(FormPrincipale->mdiArea()->activeSubWindow(), course->subWindow());
+    QVERIFY(chooseMenuItem(FormPrincipale->findChild<QMenu *>("Finestre1"), person->caption()));
+    QCOMPARE(FormPrincipale->mdiArea()->activeSubWindow(), person->subWindow());
     doubleClickRow(courses, gridRowOf(courses, "C2"));
     QCOMPARE(AppFixture::children().size(), 3);
     QCOMPARE(AppFixture::children().last()->caption(), QString("Scheda Corso: C2"));
@@ -405,10 +407,11 @@ void TestCourseList::duplicationShowsTheBusyPointerUntilItEnds()
         m_app->exec(m_app->db.refusal("blocca", "INSERT", "corsiconoscenze", QString(), "bloccato"));
     TFormCorsi *list = openAllCourses();
     QVERIFY(list);
+    QVERIFY(clickRow(grid(list, "DBAdvGrid1"), 1));
     BusyPointerProbe probe;
     probe.watch(list->ADOQryCorsi, &TDataSet::activeChanged);
     m_app->dialogs.inputAnswers.enqueue(answer);
-    button(list, "BtnDuplicacorso")->click();
+    QVERIFY(clickButton(list, "BtnDuplicacorso"));
 
     const bool copied = answer != Welding && !linkInsertFails;
     QCOMPARE(m_app->dialogs.boxes.size(), copied ? 1 : 2);

@@ -89,9 +89,8 @@ private slots:
 private:
     TFormCorsi *openList();
     TFormCorso *openCourse(const QString &code);
-    // Answers the next person picker by taking the given people in order.
-    void pickPeople(const QStringList &codes);
-    void answerDialog(const std::function<void(QDialog *)> &user);
+    // A course opened from the course list, as the user opens it.
+    TFormCorso *openFromList(const QString &code);
     void closePicker();
 
     AppFixture *m_app = nullptr;
@@ -155,7 +154,8 @@ void TestCourseWindow::cleanup()
 
 TFormCorsi *TestCourseWindow::openList()
 {
-    FormPrincipale->menuAction("Corsi1")->trigger();
+    if (!chooseMenuItem(FormPrincipale->menuAction("Corsi1")))
+        return nullptr;
     return qobject_cast<TFormCorsi *>(FormDS->GetChildFormSpec(FormPrincipale, "FormCorsi", "Corsi"));
 }
 
@@ -166,32 +166,21 @@ TFormCorso *TestCourseWindow::openCourse(const QString &code)
     return w;
 }
 
-void TestCourseWindow::pickPeople(const QStringList &codes)
+TFormCorso *TestCourseWindow::openFromList(const QString &code)
 {
-    m_app->dialogs.modalHandlers.enqueue([codes](QDialog *shown) {
-        auto *picker = static_cast<PickerDialog *>(shown);
-        picker->show();
-        TDBAdvGrid *g = picker->grid();
-        for (const QString &code : codes)
-            QTest::mouseClick(g->view()->viewport(), Qt::LeftButton, Qt::ControlModifier, rowCentre(g, gridRowOf(g, code)));
-        picker->findChild<QPushButton *>("BtnSeleziona")->click();
-        return picker->result();
-    });
-}
-
-void TestCourseWindow::answerDialog(const std::function<void(QDialog *)> &user)
-{
-    m_app->dialogs.modalHandlers.enqueue([user](QDialog *shown) {
-        shown->show();
-        user(shown);
-        return shown->result();
-    });
+    TFormCorsi *list = openList();
+    if (!list)
+        return nullptr;
+    TDBAdvGrid *courses = grid(list, "DBAdvGrid1");
+    if (!doubleClickRow(courses, gridRowOf(courses, code)))
+        return nullptr;
+    return qobject_cast<TFormCorso *>(FormDS->GetChildForm(FormPrincipale, "FormCorso"));
 }
 
 // As the user does, so that the picker forgets an earlier choice.
 void TestCourseWindow::closePicker()
 {
-    answerDialog([](QDialog *shown) { QTest::mouseClick(shown->findChild<QPushButton *>("BtnClose"), Qt::LeftButton); });
+    m_app->dialogs.workNextModal([](QDialog *shown) { QVERIFY(clickButton(shown, "BtnClose")); });
 }
 
 void TestCourseWindow::newCourseThroughItsFirstOk()
@@ -279,7 +268,7 @@ void TestCourseWindow::coordinatorAndRequesterArePickedOneAtATime()
     QCOMPARE(edit(w, "EditRichiestoDaCognome")->text() + edit(w, "EditRichiestoDaNome")->text(), QString());
 
     // The picker takes one person, then allows several again.
-    answerDialog([](QDialog *shown) {
+    m_app->dialogs.workNextModal([](QDialog *shown) {
         auto *picker = static_cast<PickerDialog *>(shown);
         QVERIFY(!picker->grid()->multiSelect());
         doubleClickRow(picker->grid(), gridRowOf(picker->grid(), "P2"));
@@ -303,34 +292,24 @@ void TestCourseWindow::coordinatorAndRequesterArePickedOneAtATime()
 void TestCourseWindow::pickerSizesNothingAfterAPickOfOne()
 {
     addCourse(*m_app, "C1");
-    TFormCorso *w = openCourse("C1");
-    answerDialog([](QDialog *shown) {
-        doubleClickRow(static_cast<PickerDialog *>(shown)->grid(), 1);
+    TFormCorso *w = openFromList("C1");
+    QVERIFY(w);
+    m_app->dialogs.workNextModal([](QDialog *shown) {
+        QVERIFY(doubleClickRow(static_cast<PickerDialog *>(shown)->grid(), 1));
     });
-    button(w, "BtnCoordinatore")->click();
+    QVERIFY(clickButton(w, "BtnCoordinatore"));
 
     // Then the participants: several people can be taken again, but the
     // mouse no longer sizes a column or a row.
-    pages(w)->setActivePageIndex(Partecipanti);
-    answerDialog([](QDialog *shown) {
+    QVERIFY(clickTab(pages(w), Partecipanti));
+    m_app->dialogs.workNextModal([](QDialog *shown) {
         TDBAdvGrid *g = static_cast<PickerDialog *>(shown)->grid();
-        for (const char *code : {"P1", "P2"})
-            QTest::mouseClick(g->view()->viewport(), Qt::LeftButton, Qt::ControlModifier, rowCentre(g, gridRowOf(g, code)));
+        QVERIFY(clickRowsOf(g, {"P1", "P2"}));
         QCOMPARE(g->selectedRowCount(), 2);
-        for (QHeaderView *header : {g->view()->horizontalHeader(), g->view()->verticalHeader()}) {
-            const int size = header->sectionSize(0);
-            const int edge = header->sectionViewportPosition(0) + size - 1;
-            const bool across = header->orientation() == Qt::Horizontal;
-            const QPoint from = across ? QPoint(edge, header->height() / 2) : QPoint(header->width() / 2, edge);
-            const QPoint to = from + (across ? QPoint(40, 0) : QPoint(0, 20));
-            QTest::mousePress(header->viewport(), Qt::LeftButton, Qt::NoModifier, from);
-            QTest::mouseMove(header->viewport(), to);
-            QTest::mouseRelease(header->viewport(), Qt::LeftButton, Qt::NoModifier, to);
-            QCOMPARE(header->sectionSize(0), size);
-        }
-        QTest::mouseClick(shown->findChild<QPushButton *>("BtnClose"), Qt::LeftButton);
+        QCOMPARE(edgeDragsOf(g), QString("kept kept"));
+        QVERIFY(clickButton(shown, "BtnClose"));
     });
-    button(w, "BtnAggiungiMansione")->click();
+    QVERIFY(clickButton(w, "BtnAggiungiMansione"));
     QCOMPARE(m_app->dialogs.modalsShown.size(), 2);
 }
 
@@ -390,7 +369,7 @@ void TestCourseWindow::participantsAreAddedAndTakenAway()
     QCOMPARE(m_app->dialogs.modalsShown.value(0), static_cast<QDialog *>(FormSelezionePersona));
 
     // Three people, the second a participant already.
-    pickPeople({Welding, "P1", "P2"});
+    m_app->pickInNextPicker({Welding, "P1", "P2"});
     button(w, "BtnAggiungiMansione")->click();
     QCOMPARE(m_app->dialogs.texts(), QStringList{"Persona P1 già presente!"});
     QCOMPARE(m_app->dialogs.boxes[0].kind, Dialogs::BoxKind::Message);
@@ -424,30 +403,31 @@ void TestCourseWindow::commandsUseTheCourseOwnKey()
     addCourse(*m_app, code);
     addParticipant(*m_app, code, "P1");
     addCourseKnowledge(*m_app, code, "K1");
-    TFormCorso *w = openCourse(code);
+    TFormCorso *w = openFromList(code);
+    QVERIFY(w);
     QVERIFY(edit(w, "EditIdCorso")->text() != code);
     QCOMPARE(w->FidCorso(), code);
     const QString participants = QStringLiteral("corsipersone WHERE idcorso = %1 ORDER BY idpers").arg(lit(code));
     const QString items = QStringLiteral("corsiconoscenze WHERE idcorso = %1 ORDER BY idconosc").arg(lit(code));
 
-    pages(w)->setActivePageIndex(Partecipanti);
+    QVERIFY(clickTab(pages(w), Partecipanti));
     TDBAdvGrid *people = grid(w, "GridM");
-    pickPeople({"P2"});
-    button(w, "BtnAggiungiMansione")->click();
+    m_app->pickInNextPicker({"P2"});
+    QVERIFY(clickButton(w, "BtnAggiungiMansione"));
     QCOMPARE(joined(*m_app, "idpers", participants), QString("P1|P2"));
     QCOMPARE(column1(people), QStringList({"P2", "P1"}));
-    people->setRow(gridRowOf(people, "P1"));
-    button(w, "BtnEliminaPartecipante")->click();
+    QVERIFY(clickRow(people, gridRowOf(people, "P1")));
+    QVERIFY(clickButton(w, "BtnEliminaPartecipante"));
     QCOMPARE(joined(*m_app, "idpers", participants), QString("P2"));
 
-    pages(w)->setActivePageIndex(Conoscenze);
+    QVERIFY(clickTab(pages(w), Conoscenze));
     TDBAdvGrid *knowledge = grid(w, "GridC");
-    pickPeople({"K2"});
-    button(w, "BtnAggiungiConoscenza")->click();
+    m_app->pickInNextPicker({"K2"});
+    QVERIFY(clickButton(w, "BtnAggiungiConoscenza"));
     QCOMPARE(joined(*m_app, "idconosc", items), QString("K1|K2"));
     QCOMPARE(column1(knowledge), QStringList({"K1", "K2"}));
-    knowledge->setRow(gridRowOf(knowledge, "K1"));
-    button(w, "BtnTogliConoscenza")->click();
+    QVERIFY(clickRow(knowledge, gridRowOf(knowledge, "K1")));
+    QVERIFY(clickButton(w, "BtnTogliConoscenza"));
     QCOMPARE(joined(*m_app, "idconosc", items), QString("K2"));
 
     // Nothing went under another code.
@@ -463,20 +443,22 @@ void TestCourseWindow::nothingIsAddedToACourseDeletedAtAnotherDesk()
 {
     addCourse(*m_app, Welding);
     addParticipant(*m_app, Welding, "P1");
-    TFormCorso *w = openCourse(Welding);
+    TFormCorso *w = openFromList(Welding);
+    QVERIFY(w);
     AppFixture::deleteAtAnotherDesk({"corsi", "corsiconoscenze", "corsipersone"}, "idcorso", Welding);
     const QString gone = QStringLiteral("Il corso \"%1\" è stato eliminato da un altro utente: non è stato salvato "
                                         "nulla. Chiudere la finestra.").arg(Welding);
 
-    pickPeople({"P1", "P2"});
-    button(w, "BtnAggiungiMansione")->click();
+    QVERIFY(clickTab(pages(w), Partecipanti));
+    m_app->pickInNextPicker({"P1", "P2"});
+    QVERIFY(clickButton(w, "BtnAggiungiMansione"));
     QCOMPARE(m_app->dialogs.texts(), QStringList{gone});
     QCOMPARE(m_app->dialogs.boxes[0].kind, Dialogs::BoxKind::Error);
 
     m_app->dialogs.clear();
-    pages(w)->setActivePageIndex(Conoscenze);
-    pickPeople({"K1", "K2"}); // the knowledge picker is worked the same way
-    button(w, "BtnAggiungiConoscenza")->click();
+    QVERIFY(clickTab(pages(w), Conoscenze));
+    m_app->pickInNextPicker({"K1", "K2"});
+    QVERIFY(clickButton(w, "BtnAggiungiConoscenza"));
     QCOMPARE(m_app->dialogs.texts(), QStringList{gone});
     for (const char *table : {"corsipersone", "corsiconoscenze"})
         QCOMPARE(m_app->sqlite(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(table))), QString("0"));
@@ -507,7 +489,7 @@ void TestCourseWindow::participantEvaluation()
     TDBAdvGrid *people = grid(w, "GridM");
     people->setRow(gridRowOf(people, "P2"));
 
-    answerDialog([ending](QDialog *shown) {
+    m_app->dialogs.workNextModal([ending](QDialog *shown) {
         QCOMPARE(shown, static_cast<QDialog *>(FormValutazionePersonaCorso));
         QCOMPARE(shown->findChild<TDBText *>("DBTCognome")->text(), QString("Bruni"));
         QCOMPARE(shown->findChild<TDBText *>("DBTNome")->text(), QString("Luca"));
@@ -538,7 +520,7 @@ void TestCourseWindow::participantEvaluation()
     QCOMPARE(people->cells(1, people->row()), QString("P2"));
 
     // The next use shows the other participant, by a double-click.
-    answerDialog([](QDialog *shown) {
+    m_app->dialogs.workNextModal([](QDialog *shown) {
         QCOMPARE(shown->findChild<TDBText *>("DBTCognome")->text(), QString("Rossi"));
         QCOMPARE(shown->findChild<TDBAdvMemo *>("MemoValAlunno")->text(), QString("prima"));
         shown->close();
@@ -577,7 +559,7 @@ void TestCourseWindow::knowledgeIsEvaluatedForTheCurrentParticipant()
     grid(w, "GridM")->setRow(gridRowOf(grid(w, "GridM"), "P1"));
     pages(w)->setActivePageIndex(Conoscenze);
     items->setRow(gridRowOf(items, "K2"));
-    answerDialog([](QDialog *shown) {
+    m_app->dialogs.workNextModal([](QDialog *shown) {
         QCOMPARE(shown, static_cast<QDialog *>(FormValutazione));
         QCOMPARE(static_cast<TForm *>(shown)->caption(), QString("Valutazione: Rossi Anna"));
         QCOMPARE(shown->findChild<TDBAdvEdit *>("EditIdConoscenza")->text(), QString("K2"));
@@ -610,7 +592,7 @@ void TestCourseWindow::withoutAParticipantNothingIsEvaluated()
 
     // Asked for a pair that has no row, the dialog offers nothing to edit
     // and "OK" adds no row.
-    answerDialog([](QDialog *shown) {
+    m_app->dialogs.workNextModal([](QDialog *shown) {
         for (const char *memo : {"MemoValAlunno", "MemoValDocente", "MemoCOmmenti"})
             QVERIFY(!shown->findChild<TDBAdvMemo *>(memo)->isEnabled());
         QTest::mouseClick(shown->findChild<QPushButton *>("BtnOk"), Qt::LeftButton);

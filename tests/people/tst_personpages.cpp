@@ -36,11 +36,6 @@ const QString Driver = QStringLiteral("Carrellìsta");
 QPushButton *button(TForm *w, const char *name) { return w->findChild<QPushButton *>(name); }
 TDBAdvGrid *grid(TForm *w, const char *name) { return w->findChild<TDBAdvGrid *>(name); }
 
-QPoint rowCentre(TDBAdvGrid *g, int gridRow)
-{
-    return g->view()->visualRect(g->view()->model()->index(gridRow - 1, 0)).center();
-}
-
 void typeText(QWidget *target, const QString &text)
 {
     target->setFocus();
@@ -142,9 +137,9 @@ TFormPersona *TestPersonPages::openPerson(const QString &code)
 
 TDBAdvGrid *TestPersonPages::knowledgeGrid(TFormPersona *w, const QString &item)
 {
-    w->findChild<TPageControl *>("PC")->setActivePageIndex(2);
     TDBAdvGrid *g = grid(w, "GridC");
-    g->setRow(gridRowOf(g, item));
+    if (!clickTab(w->findChild<TPageControl *>("PC"), 2) || !clickRow(g, gridRowOf(g, item)))
+        return nullptr;
     return g;
 }
 
@@ -179,15 +174,7 @@ void TestPersonPages::rolesAreAddedAndTakenAway()
     QCOMPARE(m_app->dialogs.modalsShown[0], static_cast<QDialog *>(FormSelezioneMansione));
 
     // Three roles chosen, the second held already.
-    m_app->dialogs.modalHandlers.enqueue([](QDialog *shown) {
-        auto *picker = static_cast<PickerDialog *>(shown);
-        picker->show();
-        TDBAdvGrid *g = picker->grid();
-        for (const QString &code : {Welder, Driver, WelderChief})
-            QTest::mouseClick(g->view()->viewport(), Qt::LeftButton, Qt::ControlModifier, rowCentre(g, gridRowOf(g, code)));
-        picker->findChild<QPushButton *>("BtnSeleziona")->click();
-        return picker->result();
-    });
+    m_app->pickInNextPicker({Welder, Driver, WelderChief});
     button(w, "BtnAggiungiMansione")->click();
 
     QCOMPARE(m_app->dialogs.boxes.size(), 1);
@@ -222,16 +209,9 @@ void TestPersonPages::noRoleForAPersonDeletedAtAnotherDesk()
 {
     TFormPersona *w = openPerson(Lucia);
     deleteAtAnotherDesk(Lucia);
-    m_app->dialogs.modalHandlers.enqueue([](QDialog *shown) {
-        auto *picker = static_cast<PickerDialog *>(shown);
-        picker->show();
-        TDBAdvGrid *g = picker->grid();
-        for (const QString &code : {Welder, Driver})
-            QTest::mouseClick(g->view()->viewport(), Qt::LeftButton, Qt::ControlModifier, rowCentre(g, gridRowOf(g, code)));
-        picker->findChild<QPushButton *>("BtnSeleziona")->click();
-        return picker->result();
-    });
-    button(w, "BtnAggiungiMansione")->click();
+    QVERIFY(clickTab(w->findChild<TPageControl *>("PC"), 1));
+    m_app->pickInNextPicker({Welder, Driver});
+    QVERIFY(clickButton(w, "BtnAggiungiMansione"));
 
     QCOMPARE(m_app->dialogs.texts(), QStringList{personGone(Lucia)});
     QCOMPARE(m_app->dialogs.boxes[0].kind, Dialogs::BoxKind::Error);
@@ -251,6 +231,7 @@ void TestPersonPages::evaluationIsStoredAndShownOnItsRow()
     QFETCH(bool, byDoubleClick);
     TFormPersona *w = openPerson(Lucia);
     TDBAdvGrid *g = knowledgeGrid(w, "K2");
+    QVERIFY(g);
     const int row = g->row();
     QVERIFY(row > 0);
 
@@ -307,6 +288,7 @@ void TestPersonPages::evaluationNotConfirmedChangesNothing()
     QFETCH(QString, how);
     TFormPersona *w = openPerson(Lucia);
     TDBAdvGrid *g = knowledgeGrid(w, "K2");
+    QVERIFY(g);
     const int row = g->row();
 
     answerEvaluation([how](TFormValutazione *dialog) {
@@ -358,16 +340,18 @@ void TestPersonPages::evaluationOfARowAnotherToolLeft()
     m_app->db.sqlAsAnotherTool(
         QStringLiteral("UPDATE conoscenzepersone SET %1 WHERE idpers = %2 AND idconosc = 'K2'").arg(stored, lit(Lucia)));
     TFormPersona *w = openPerson(Lucia);
-    knowledgeGrid(w, "K2");
+    QVERIFY(knowledgeGrid(w, "K2"));
 
     answerEvaluation([](TFormValutazione *dialog) {
-        QVERIFY(!dialog->findChild<TDBCheckBox *>("CBPresente")->isChecked());
-        QTest::mouseClick(dialog->findChild<TDBCheckBox *>("CBPresente"), Qt::LeftButton);
-        typeText(dialog->findChild<TAdvDBDateTimePicker *>("AdvDBDateTimePicker1")->lineEdit(),
-                 QStringLiteral("09/03/2031"));
-        QTest::mouseClick(dialog->findChild<QPushButton *>("BtnOk"), Qt::LeftButton);
+        auto *present = dialog->findChild<TDBCheckBox *>("CBPresente");
+        QVERIFY(!present->isChecked());
+        QVERIFY(clickOn(present));
+        QVERIFY(present->isChecked());
+        QVERIFY(clickAndReplace(dialog->findChild<TAdvDBDateTimePicker *>("AdvDBDateTimePicker1")->lineEdit(),
+                                QStringLiteral("09/03/2031")));
+        QVERIFY(clickButton(dialog, "BtnOk"));
     });
-    button(w, "BtnValutazione")->click();
+    QVERIFY(clickButton(w, "BtnValutazione"));
 
     QVERIFY2(m_app->dialogs.boxes.isEmpty(), qPrintable(m_app->dialogs.lastText()));
     QVERIFY(!FormValutazione->isVisible());

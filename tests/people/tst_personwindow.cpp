@@ -40,10 +40,9 @@ QPushButton *button(TForm *w, const char *name) { return w->findChild<QPushButto
 TPageControl *pages(TForm *w) { return w->findChild<TPageControl *>("PC"); }
 
 // Types after what the edit shows, as a user adding to it would.
-void typeInto(TForm *w, const char *editName, const QString &text)
+bool typeInto(TForm *w, const char *editName, const QString &text)
 {
-    edit(w, editName)->lineEdit()->end(false);
-    typeText(edit(w, editName)->lineEdit(), text);
+    return clickAndType(edit(w, editName)->lineEdit(), text);
 }
 
 } // namespace
@@ -149,7 +148,8 @@ void TestPersonWindow::firstOkStoresTheNewPersonAndOpensItsPages()
     QCOMPARE(AppFixture::children().size(), 2);
 
     // The next OK stores the change and closes the window.
-    typeInto(w, "EditNome", QStringLiteral(" Maria"));
+    QVERIFY(clickTab(pages(w), 0));
+    QVERIFY(typeInto(w, "EditNome", QStringLiteral(" Maria")));
     button(w, "BtnOk")->click();
     AppFixture::flush();
     QCOMPARE(AppFixture::children().size(), 1);
@@ -253,8 +253,8 @@ void TestPersonWindow::anotherDeskChangedThePersonMeanwhile()
     // Only the letter case: a database that ignores case takes it for the
     // name this window read.
     otherDesk.execute(QStringLiteral("UPDATE persone SET nome = 'LUCIA' WHERE idpers = :p"), lucia);
-    typeInto(w, "EditNome", QStringLiteral("!"));
-    button(w, "BtnOk")->click();
+    QVERIFY(typeInto(w, "EditNome", QStringLiteral("!")));
+    QVERIFY(clickButton(w, "BtnOk"));
 
     QCOMPARE(m_app->dialogs.boxes.size(), 1);
     QVERIFY2(m_app->dialogs.boxes[0].text.contains(QStringLiteral("modificato o eliminato da un altro utente")),
@@ -263,14 +263,14 @@ void TestPersonWindow::anotherDeskChangedThePersonMeanwhile()
     QCOMPARE(w->ADOTabPersone->state(), DataSetState::Edit);
     QCOMPARE(m_app->sqlite(QStringLiteral("SELECT nome FROM persone WHERE idpers = %1").arg(lit(Lucia))),
              QString("LUCIA"));
-    button(w, "BtnAnnulla")->click();
+    QVERIFY(clickButton(w, "BtnAnnulla"));
     AppFixture::flush();
 
     m_app->dialogs.clear();
     w = openPerson(Lucia, false);
     otherDesk.execute(QStringLiteral("UPDATE persone SET citta = 'Bari' WHERE idpers = :p"), lucia);
-    typeInto(w, "EditNome", QStringLiteral("!"));
-    button(w, "BtnOk")->click();
+    QVERIFY(typeInto(w, "EditNome", QStringLiteral("!")));
+    QVERIFY(clickButton(w, "BtnOk"));
     QVERIFY(m_app->dialogs.boxes.isEmpty());
     QCOMPARE(m_app->sqlite(QStringLiteral("SELECT nome || '/' || citta FROM persone WHERE idpers = %1").arg(lit(Lucia))),
              QString("LUCIA!/Bari"));
@@ -302,9 +302,10 @@ void TestPersonWindow::valuesLeftByAnotherToolDoNotBlockTheSave()
     m_app->db.sqlAsAnotherTool(QStringLiteral("UPDATE persone SET %1 WHERE idpers = %2").arg(stored, lit(Lucia)));
 
     QPointer<TFormPersona> w = openPerson(Lucia, false);
-    typeText(w->findChild<TAdvDBDateTimePicker *>("DateDatadiNascita")->lineEdit(), QStringLiteral("03/04/1990"));
-    typeInto(w, "EditCognome", QStringLiteral("!"));
-    button(w, "BtnOk")->click();
+    QVERIFY(clickAndReplace(w->findChild<TAdvDBDateTimePicker *>("DateDatadiNascita")->lineEdit(),
+                            QStringLiteral("03/04/1990")));
+    QVERIFY(typeInto(w, "EditCognome", QStringLiteral("!")));
+    QVERIFY(clickButton(w, "BtnOk"));
     AppFixture::flush();
 
     QVERIFY2(m_app->dialogs.boxes.isEmpty(), qPrintable(m_app->dialogs.lastText()));

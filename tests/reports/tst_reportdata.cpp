@@ -6,6 +6,7 @@
 // comparing; review them by eye before keeping them.
 #include "ReportsData.h"
 #include "support/PageProbe.h"
+#include "support/UserInput.h"
 
 #include "platform/db/DatabaseError.h"
 #include "platform/db/TADOQuery.h"
@@ -682,7 +683,8 @@ void TestReportData::pageSetupPreparesTheReportAgainOnItsPage()
     PreparedReport landscape;
     const Shown shown = run("courses", [&](ReportPreviewDialog *preview) {
         preview->askPageSetup = [](QPrinter &printer) { return printer.setPageOrientation(QPageLayout::Landscape); };
-        preview->findChild<QAction *>("actionPageSetup")->trigger();
+        preview->show();
+        QVERIFY(clickToolButton(preview->findChild<QAction *>("actionPageSetup")));
         landscape = preview->report();
     });
     QVERIFY2(m_app->dialogs.boxes.isEmpty(), qPrintable(m_app->dialogs.lastText()));

@@ -95,7 +95,8 @@ void TestReportWindows::cleanup()
 
 TFormStampeGlobali *TestReportWindows::openWindow()
 {
-    FormPrincipale->menuAction("StampeGlobali1")->trigger();
+    if (!chooseMenuItem(FormPrincipale->menuAction("StampeGlobali1")))
+        return nullptr;
     return qobject_cast<TFormStampeGlobali *>(FormDS->GetChildForm(FormPrincipale, "FormStampeGlobali"));
 }
 
@@ -362,17 +363,18 @@ void TestReportWindows::expiryDialogRunsTheChosenKind()
 
 void TestReportWindows::reportsShowTheBusyPointerUntilThePreviewShows_data()
 {
-    QTest::addColumn<QString>("window");   // where the report is asked for
-    QTest::addColumn<int>("choice");       // the item chosen there
+    QTest::addColumn<int>("choice"); // the report chosen in the global window
+    QTest::addColumn<int>("kind");   // the kind chosen in its filter dialog, -1 for none
     QTest::addColumn<bool>("fails");
-    QTest::newRow("people lacking knowledge") << "FormStampeGlobali" << 0 << false;
-    QTest::newRow("people, roles, knowledge") << "FormStampeGlobali" << 1 << false;
-    QTest::newRow("roles and knowledge") << "FormStampeGlobali" << 2 << false;
-    QTest::newRow("knowledge") << "FormStampeGlobali" << 3 << false;
-    QTest::newRow("courses") << "FormSelezioneStampaCorsi" << 0 << false;
-    QTest::newRow("expiry by role") << "FormSelezioneStampaConoscenze" << 0 << false;
-    QTest::newRow("expiry by person") << "FormSelezioneStampaConoscenze" << 1 << false;
-    QTest::newRow("failure") << "FormStampeGlobali" << 3 << true;
+    QTest::addColumn<QString>("printed"); // a text the report shown prints first
+    QTest::newRow("people lacking knowledge") << 0 << -1 << false << "Personale al quale sarebbe richiesta";
+    QTest::newRow("people, roles, knowledge") << 1 << -1 << false << "Personale con relative mansioni";
+    QTest::newRow("roles and knowledge") << 2 << -1 << false << "Mansione e conoscenze relative";
+    QTest::newRow("knowledge") << 3 << -1 << false << "Elenco Conoscenze";
+    QTest::newRow("courses") << 4 << -1 << false << "Corso con Partecipanti";
+    QTest::newRow("expiry by role") << 5 << 0 << false << "Persone con conoscenze per mansione in scadenza";
+    QTest::newRow("expiry by person") << 5 << 1 << false << "Persone con conoscenze in scadenza";
+    QTest::newRow("failure") << 3 << -1 << true << "";
 }
 
 // While the rows are read and the report prepared the pointer shows that
@@ -380,9 +382,10 @@ void TestReportWindows::reportsShowTheBusyPointerUntilThePreviewShows_data()
 // the normal pointer, and so does everything after the report.
 void TestReportWindows::reportsShowTheBusyPointerUntilThePreviewShows()
 {
-    QFETCH(QString, window);
     QFETCH(int, choice);
+    QFETCH(int, kind);
     QFETCH(bool, fails);
+    QFETCH(QString, printed);
     BusyPointerProbe probe;
     // The queries open, and the report steps through their rows.
     for (TADOQuery *query : FormStampe->findChildren<TADOQuery *>()) {
@@ -391,23 +394,28 @@ void TestReportWindows::reportsShowTheBusyPointerUntilThePreviewShows()
     }
     if (fails)
         m_app->exec("ALTER TABLE conoscenze RENAME TO conoscenze_altrove");
-    Shown shown;
-    if (window == "FormStampeGlobali") {
-        TFormStampeGlobali *global = openWindow();
-        part<TRadioGroup>(global, "RG")->setItemIndex(choice);
-        shown = runReport(*m_app, [&] { button(global, "BtnStampa")->click(); });
-    } else {
-        TForm *dialog = window == "FormSelezioneStampaCorsi" ? static_cast<TForm *>(FormSelezioneStampaCorsi)
-                                                              : FormSelezioneStampaConoscenze;
-        withDialog(dialog, [&](TForm *shownDialog) {
-            if (auto *kinds = shownDialog->findChild<TRadioGroup *>("RGTip"))
-                kinds->setItemIndex(choice);
-            shown = runReport(*m_app, [&] { button(shownDialog, "BtnStampa")->click(); });
+    TFormStampeGlobali *global = openWindow();
+    QVERIFY(global);
+    auto *choices = part<TRadioGroup>(global, "RG");
+    QVERIFY(clickOn(buttonWithText(choices, choices->items().value(choice))));
+    // The last two reports ask for their filters first.
+    const bool filtered = choice >= 4;
+    if (filtered) {
+        m_app->dialogs.workNextModal([kind](QDialog *filters) {
+            if (kind >= 0) {
+                auto *kinds = part<TRadioGroup>(filters, "RGTip");
+                QVERIFY(clickOn(buttonWithText(kinds, kinds->items().value(kind))));
+            }
+            QVERIFY(clickButton(filters, "BtnStampa"));
+            QVERIFY(clickButton(filters, "BtnClose"));
         });
     }
+    const Shown shown = runReport(*m_app, [&] { QVERIFY(clickButton(global, "BtnStampa")); });
     if (fails)
         m_app->exec("ALTER TABLE conoscenze_altrove RENAME TO conoscenze");
     QCOMPARE(shown.shown, !fails);
+    QVERIFY2(bandList(shown.report).section('\n', 0, 1).contains(printed), qPrintable(bandList(shown.report).left(200)));
+    QCOMPARE(m_app->dialogs.modalsShown.size(), (filtered ? 1 : 0) + (fails ? 0 : 1));
     QCOMPARE(m_app->dialogs.boxes.size(), fails ? 1 : 0);
     QVERIFY(!probe.atBoxes.isEmpty());
     QVERIFY(!probe.atBoxes.contains(true));

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "app/TFormPrincipale.h"
+#include "catalogue/PickerDialog.h"
 #include "data/TFormDS.h"
 #include "platform/db/TADOConnection.h"
 #include "platform/ui/TForm.h"
 #include "support/DialogRecorder.h"
 #include "support/TestDatabase.h"
+#include "support/UserInput.h"
 
 #include <QCoreApplication>
 #include <QMdiArea>
@@ -70,6 +72,18 @@ public:
         record.set(QStringLiteral("code"), code);
         for (const QString &table : tables)
             otherDesk.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = :code").arg(table, column), record);
+    }
+
+    // The next picker shown gets the rows of `codes` Ctrl+clicked in order,
+    // then "Seleziona".
+    void pickInNextPicker(const QStringList &codes)
+    {
+        dialogs.workNextModal([codes](QDialog *shown) {
+            auto *picker = qobject_cast<PickerDialog *>(shown);
+            QVERIFY2(picker, "the dialog shown is no picker");
+            QVERIFY(clickRowsOf(picker->grid(), codes));
+            QVERIFY(clickButton(picker, "BtnSeleziona"));
+        });
     }
 
     static QList<TForm *> children()

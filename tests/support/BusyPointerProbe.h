@@ -48,6 +48,13 @@ public:
         atBoxes << busyPointerShown();
         return m_answering->answerInput(box, defaultText);
     }
+    // The box goes whole to the responder wrapped, which may answer it its
+    // own way.
+    QString answerInputBox(const Dialogs::Box &box, QInputDialog &dialog) override
+    {
+        atBoxes << busyPointerShown();
+        return m_answering->answerInputBox(box, dialog);
+    }
     int runModal(QDialog *dialog) override
     {
         atBoxes << busyPointerShown();

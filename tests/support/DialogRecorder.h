@@ -1,8 +1,11 @@
 #pragma once
 
 #include "platform/ui/Dialogs.h"
+#include "support/UserInput.h"
 
 #include <QDialog>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QList>
 #include <QQueue>
 
@@ -10,8 +13,9 @@
 
 // Answers every box and dialog in a test and keeps what they said.
 // Confirmations take the queued answers (OK when the queue is empty); input
-// boxes take the queued texts (Cancel when empty); modal dialogs are handed
-// to the queued handlers, or rejected when none is queued.
+// boxes show and get the queued texts typed into them and "OK" clicked
+// ("Cancel" when the queue is empty); modal dialogs are handed to the
+// queued handlers, or rejected when none is queued.
 class DialogRecorder : public Dialogs::Responder
 {
 public:
@@ -36,6 +40,31 @@ public:
     {
         boxes << box;
         return inputAnswers.isEmpty() ? QString() : inputAnswers.dequeue();
+    }
+
+    // As a person answers it: the text typed over the box's own, within
+    // the box's limits, then a click on its button.
+    QString answerInputBox(const Dialogs::Box &box, QInputDialog &dialog) override
+    {
+        const QString answer = answerInput(box, dialog.textValue());
+        dialog.show();
+        if (!answer.isNull())
+            clickAndReplace(dialog.findChild<QLineEdit *>(), answer);
+        clickButtonWithText(&dialog, answer.isNull() ? QStringLiteral("Cancel") : QStringLiteral("OK"));
+        if (dialog.isVisible())   // the click missed: the warning says why
+            dialog.reject();
+        return dialog.result() == QDialog::Accepted ? dialog.textValue() : QString();
+    }
+
+    // The next modal dialog shows, and `user` works it as a person would;
+    // it gives what the user's clicks made of it.
+    void workNextModal(const std::function<void(QDialog *)> &user)
+    {
+        modalHandlers.enqueue([user](QDialog *dialog) {
+            dialog->show();
+            user(dialog);
+            return dialog->result();
+        });
     }
 
     int runModal(QDialog *dialog) override

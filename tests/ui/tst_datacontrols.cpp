@@ -15,6 +15,7 @@
 #include "platform/ui/TPageControl.h"
 #include "platform/ui/TRadioGroup.h"
 #include "support/DialogRecorder.h"
+#include "support/UserInput.h"
 #include "support/TestDatabase.h"
 
 #include "ui_DataControlsForm.h"
@@ -487,14 +488,14 @@ void TestDataControls::clickGivesTheFocusToTheControl()
     t->open();
     QVERIFY(t->locate("idpers", "A"));
     showWindow();
-    QTest::mouseClick(before, Qt::LeftButton);
+    QVERIFY(clickOn(before));
     QVERIFY(before->hasFocus());
 
     // A click on the caption gives no focus.
-    QTest::mouseClick(control->label(), Qt::LeftButton);
+    QVERIFY(clickOn(control->label()));
     QVERIFY(before->hasFocus());
 
-    QTest::mouseClick(keyTarget(control, kind), Qt::LeftButton);
+    QVERIFY(clickOn(keyTarget(control, kind)));
     if (QWidget *popup = QApplication::activePopupWidget())
         popup->close();
     QCOMPARE(QApplication::focusWidget(), keyTarget(control, kind));
@@ -528,7 +529,7 @@ void TestDataControls::tabFollowsTheDeclaredOrder()
     t->open();
     showWindow();
 
-    QTest::mouseClick(first, Qt::LeftButton);
+    QVERIFY(clickOn(first));
     QList<QWidget *> visited;
     for (int i = 0; i < controls.size() + 1; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

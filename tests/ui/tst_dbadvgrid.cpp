@@ -6,6 +6,7 @@
 #include "platform/ui/GridHighlightDelegate.h"
 #include "platform/ui/TDBAdvGrid.h"
 #include "support/DialogRecorder.h"
+#include "support/UserInput.h"
 #include "support/TestDatabase.h"
 
 #include <QCheckBox>
@@ -521,9 +522,7 @@ void TestDBAdvGrid::cutTextShowsWholeInItsTooltip()
 
     QTableView *view = m_grid->view();
     const int row = m_grid->view()->model()->match(view->model()->index(0, 0), Qt::DisplayRole, code).value(0).row();
-    const QPoint at = view->visualRect(view->model()->index(row, column - 1)).center();
-    QHelpEvent hover(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
-    QApplication::sendEvent(view->viewport(), &hover);
+    QVERIFY(restPointerOn(view->viewport(), view->visualRect(view->model()->index(row, column - 1)).center()));
     QCOMPARE(QToolTip::isVisible() ? QToolTip::text() : QString(), tooltip);
     QToolTip::hideText();
 }

@@ -4,6 +4,7 @@
 #include "platform/ui/Dialogs.h"
 #include "support/BusyPointerProbe.h"
 #include "support/DialogRecorder.h"
+#include "support/UserInput.h"
 
 #include <QInputDialog>
 #include <QLineEdit>
@@ -131,10 +132,8 @@ void TestDialogs::inputBoxShowsItsCaptionAndText()
 
         // The whole text shows, its first letter beside the cursor at its end.
         QLineEdit *edit = box.findChild<QLineEdit *>();
-        QTest::keyClicks(edit, text);
-        QTest::keyClick(edit, Qt::Key_End);
+        QVERIFY(clickAndType(edit, text));
         QCOMPARE(edit->cursorPositionAt(QPoint(1, edit->height() / 2)), 0);
-        edit->clear();
     };
     dialogs.inputAnswers << text;
     QCOMPARE(Dialogs::inputBox(caption, "Indicare il testo", "", maxLength), text);
@@ -190,7 +189,10 @@ void TestDialogs::boxesInTheMiddleOfBusyWorkShowTheNormalPointer_data()
 void TestDialogs::boxesInTheMiddleOfBusyWorkShowTheNormalPointer()
 {
     QFETCH(int, kind);
-    DialogRecorder dialogs;
+    InputBoxViewer dialogs;
+    // The probe hands the input box whole to the responder it wraps.
+    bool boxShownWithTheNormalPointer = false;
+    dialogs.look = [&](QInputDialog &) { boxShownWithTheNormalPointer = !busyPointerShown(); };
     QDialog dialog;
     // Work the user starts from the dialog runs with the busy pointer again.
     dialogs.modalHandlers << [](QDialog *) {
@@ -208,7 +210,10 @@ void TestDialogs::boxesInTheMiddleOfBusyWorkShowTheNormalPointer()
         case int(Dialogs::BoxKind::Confirm): Dialogs::confirm("Procedere?"); break;
         case int(Dialogs::BoxKind::Message): Dialogs::showMessage("Fatto"); break;
         case int(Dialogs::BoxKind::Exception): Dialogs::showException(std::runtime_error("guasto")); break;
-        case int(Dialogs::BoxKind::Input): Dialogs::inputBox("Codice", "Indicare il codice", ""); break;
+        case int(Dialogs::BoxKind::Input):
+            Dialogs::inputBox("Codice", "Indicare il codice", "");
+            QVERIFY(boxShownWithTheNormalPointer);
+            break;
         default: QCOMPARE(Dialogs::showModal(&dialog), int(QDialog::Accepted)); break;
         }
         QCOMPARE(probe.atBoxes, QList<bool>{false});

@@ -153,7 +153,8 @@ TFormPersona *TestPersonDetails::openPerson(const QString &code, int page)
 {
     auto *w = new TFormPersona(FormPrincipale, code, false);
     w->Show();
-    w->findChild<TPageControl *>("PC")->setActivePageIndex(page);
+    if (!clickTab(w->findChild<TPageControl *>("PC"), page))
+        return nullptr;
     return w;
 }
 
@@ -166,13 +167,10 @@ void TestPersonDetails::pickPerson(const QString &code)
         picker->show();
         // Only one person can be taken while the window asks.
         m_pickerSingle << (picker->singleSelection() && !picker->grid()->multiSelect());
-        if (code.isEmpty()) {
-            picker->BtnCloseClick();
-        } else {
-            picker->grid()->setRow(gridRowOf(picker->grid(), code));
-            button(picker, "BtnSeleziona")->click();
-        }
-        return picker->result();
+        const bool worked = code.isEmpty()
+            ? clickButton(picker, "BtnClose")
+            : clickRow(picker->grid(), gridRowOf(picker->grid(), code)) && clickButton(picker, "BtnSeleziona");
+        return worked ? picker->result() : int(QDialog::Rejected);
     });
 }
 
@@ -222,6 +220,7 @@ void TestPersonDetails::editedRowStaysCurrent()
                         .arg(table, orderColumn, lit(Lucia), QLatin1String(value)));
     const QString later = m_app->sqlite(QStringLiteral("SELECT max(id) FROM %1").arg(table));
     TFormPersona *w = openPerson(Lucia, page);
+    QVERIFY(w);
     auto *list = qobject_cast<TADOQuery *>(w->findChild<TDBAdvGrid *>(grid)->dataSet());
     QVERIFY(list->locate("id", later.toLongLong()));
 
@@ -262,6 +261,7 @@ void TestPersonDetails::recordRowsAreAddedEditedAndDeleted()
                     .arg(table, column, lit(Marco)));
 
     TFormPersona *w = openPerson(Lucia, page);
+    QVERIFY(w);
     auto *g = w->findChild<TDBAdvGrid *>(grid);
     QCOMPARE(g->rowCount(), 1);
 
@@ -386,6 +386,7 @@ void TestPersonDetails::educationNeedsAYear()
     QFETCH(bool, isNew);
     m_app->exec(QStringLiteral("INSERT INTO istruzione (idpers, istituto, anno) VALUES (%1, 'ITIS', '')").arg(lit(Lucia)));
     TFormPersona *w = openPerson(Lucia, 5);
+    QVERIFY(w);
     button(w, isNew ? "BtnAggiungiIstruzione" : "BtnModificaIstruzione")->click();
     DetailWindow *d = onlyDetailWindow();
     QVERIFY(d);
@@ -424,6 +425,7 @@ void TestPersonDetails::linkIsStoredWithItsReciprocalRow()
 {
     QFETCH(LinkKind, kind);
     TFormPersona *w = openPerson(Lucia, kind.page);
+    QVERIFY(w);
     auto *g = w->findChild<TDBAdvGrid *>(kind.grid);
     // An empty page: nothing to open, nothing to ask.
     button(w, "BtnModifica" + kind.subject)->click();
@@ -529,6 +531,7 @@ void TestPersonDetails::removingALinkTakesOnlyItsReciprocalRow()
                                       "riga trattenuta"));
 
     TFormPersona *w = openPerson(Lucia, kind.page);
+    QVERIFY(w);
     auto *g = w->findChild<TDBAdvGrid *>(kind.grid);
     QCOMPARE(g->rowCount(), 4);
     // Abate Carla, then Verdi Marco twice: the link "c" is the third row.
@@ -568,6 +571,7 @@ void TestPersonDetails::refusedReciprocalRowStoresNeither()
     m_app->exec(m_app->db.refusal("rifiuta_" + kind.reciprocalTable, "INSERT", kind.reciprocalTable, QString(),
                                   "riga rifiutata"));
     TFormPersona *w = openPerson(Lucia, kind.page);
+    QVERIFY(w);
     button(w, "BtnAggiungi" + kind.subject)->click();
     DetailWindow *d = onlyDetailWindow();
     QVERIFY(d);
@@ -604,6 +608,7 @@ void TestPersonDetails::linkWhoseCommitFailsIsKeptForTheNextOk()
 {
     QFETCH(LinkKind, kind);
     TFormPersona *w = openPerson(Lucia, kind.page);
+    QVERIFY(w);
     QTest::mouseClick(button(w, "BtnAggiungi" + kind.subject), Qt::LeftButton);
     DetailWindow *d = onlyDetailWindow();
     QVERIFY(d);
@@ -674,17 +679,18 @@ void TestPersonDetails::noRowForAPersonDeletedAtAnotherDesk()
     QFETCH(QString, subject);
     QFETCH(QString, deleted);
     TFormPersona *w = openPerson(Lucia, page);
-    button(w, "BtnAggiungi" + subject)->click();
+    QVERIFY(w);
+    QVERIFY(clickButton(w, qPrintable("BtnAggiungi" + subject)));
     DetailWindow *d = onlyDetailWindow();
     QVERIFY(d);
-    if (QPushButton *choose = button(d, "Btn" + subject)) {
+    if (button(d, "Btn" + subject)) {
         pickPerson(Marco);
-        choose->click();
+        QVERIFY(clickButton(d, qPrintable("Btn" + subject)));
     }
     if (TDBAdvEdit *year = edit(d, "EditAnno"))
-        typeKeys(year->lineEdit(), QStringLiteral("1998"));
+        QVERIFY(clickAndType(year->lineEdit(), QStringLiteral("1998")));
     deleteAtAnotherDesk(deleted);
-    button(d, "BtnOk")->click();
+    QVERIFY(clickButton(d, "BtnOk"));
     AppFixture::flush();
 
     QCOMPARE(m_app->dialogs.texts(), QStringList{personGone(deleted)});

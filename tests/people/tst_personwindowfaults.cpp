@@ -80,15 +80,12 @@ TFormPersona *TestPersonWindowFaults::openPerson(const QString &code)
 
 void TestPersonWindowFaults::type(QWidget *w, const char *editName, const QString &text)
 {
-    QLineEdit *line = w->findChild<TDBAdvEdit *>(editName)->lineEdit();
-    QTest::mouseClick(line, Qt::LeftButton);
-    QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(line, text);
+    QVERIFY(clickAndReplace(w->findChild<TDBAdvEdit *>(editName)->lineEdit(), text));
 }
 
 void TestPersonWindowFaults::clickOk(TFormPersona *w)
 {
-    QTest::mouseClick(w->findChild<QPushButton *>("BtnOk"), Qt::LeftButton);
+    QVERIFY(clickButton(w, "BtnOk"));
     AppFixture::flush();
 }
 
@@ -212,7 +209,7 @@ void TestPersonWindowFaults::confirmationAfterTheServerDroppedTheConnection()
     clickOk(added);
     QCOMPARE(m_app->dialogs.boxes.size(), 1);
     QCOMPARE(stored("cognome", code), QString("Neri"));
-    added->close();
+    QVERIFY(clickButton(added, "BtnAnnulla"));
     AppFixture::flush();
 
     // A changed record is written by one statement of its own, which finds
@@ -234,7 +231,7 @@ void TestPersonWindowFaults::confirmationAfterTheServerDroppedTheConnection()
     QVERIFY(!window || window->isReleased());
 
     endConnection();
-    QVERIFY(FormPrincipale->ListaPersone());
+    QVERIFY(chooseMenuItem(FormPrincipale->menuAction("Persone1")));
     auto *list = qobject_cast<TFormPersone *>(FormDS->GetChildForm(FormPrincipale, "FormPersone"));
     QVERIFY(list);
     QCOMPARE(list->ADOQryPersone->recordCount(), 4);

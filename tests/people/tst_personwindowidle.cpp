@@ -69,7 +69,8 @@ void TestPersonWindowIdle::cleanup()
 
 TFormPersone *TestPersonWindowIdle::openList()
 {
-    FormPrincipale->menuAction("Persone1")->trigger();
+    if (!chooseMenuItem(FormPrincipale->menuAction("Persone1")))
+        return nullptr;
     return qobject_cast<TFormPersone *>(FormDS->GetChildForm(FormPrincipale, "FormPersone"));
 }
 
@@ -84,15 +85,12 @@ TFormPersona *TestPersonWindowIdle::personWindow()
 
 void TestPersonWindowIdle::type(TFormPersona *w, const char *editName, const QString &text)
 {
-    QLineEdit *line = w->findChild<TDBAdvEdit *>(editName)->lineEdit();
-    QTest::mouseClick(line, Qt::LeftButton);
-    QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(line, text);
+    QVERIFY(clickAndReplace(w->findChild<TDBAdvEdit *>(editName)->lineEdit(), text));
 }
 
 void TestPersonWindowIdle::click(TForm *w, const char *buttonName)
 {
-    QTest::mouseClick(w->findChild<QPushButton *>(buttonName), Qt::LeftButton);
+    QVERIFY(clickButton(w, buttonName));
     AppFixture::flush();
 }
 
@@ -130,8 +128,7 @@ void TestPersonWindowIdle::commandsAfterTheServerEndedTheIdleSession()
     click(added, "BtnOk");
     QVERIFY2(m_app->dialogs.boxes.isEmpty(), qPrintable(m_app->dialogs.lastText()));
     QCOMPARE(stored("cognome", "NUOVO"), QString("Neri"));
-    added->close();
-    AppFixture::flush();
+    click(added, "BtnAnnulla");
 
     // A person changed, then left.
     QVERIFY(list->ADOQryPersone->locate("idpers", Marco));

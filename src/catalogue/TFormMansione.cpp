@@ -57,6 +57,7 @@ TFormMansione::TFormMansione(QObject *AOwner, const QString &idMansione, bool bN
     ADOTabConoscenzaMansione = newTable(this, QStringLiteral("ADOTabConoscenzaMansione"),
                                         QStringLiteral("mansioniconoscenze"));
     belongsToJobRole(ADOTabConoscenzaMansione);
+    linksToKnowledge(ADOTabConoscenzaMansione);
     ADOQryElim = newQuery(this, QStringLiteral("ADOQryElim"), {});
     ADOQryPersoneMansione = newQuery(this, QStringLiteral("ADOQryPersoneMansione"), {
         QStringLiteral("SELECT Persone.idpers, Persone.Cognome, Persone.Nome FROM MansioniPersone "),

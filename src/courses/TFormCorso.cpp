@@ -91,6 +91,8 @@ TFormCorso::TFormCorso(QObject *AOwner, const QString &idCorso, bool bNuovo)
     ADOTabCorsiConoscenze = newTable(this, QStringLiteral("ADOTabCorsiConoscenze"), QStringLiteral("corsiconoscenze"));
     belongsToCourse(ADOTabCorsiPersone);
     belongsToCourse(ADOTabCorsiConoscenze);
+    linksToPerson(ADOTabCorsiPersone);
+    linksToKnowledge(ADOTabCorsiConoscenze);
     ADOQryElim = newQuery(this, QStringLiteral("ADOQryElim"), {});
 
     bindControls();

@@ -10,3 +10,10 @@ class TADOTable;
 void belongsToPerson(TADOTable *table);   // by the table's "idpers"
 void belongsToCourse(TADOTable *table);   // by "idcorso"
 void belongsToJobRole(TADOTable *table);  // by "idmansione"
+
+// A link row joins its record to an item chosen in a picker, which another
+// desk may delete while the picker is open: the row is stored only while
+// the item exists too, for the same reason.
+void linksToPerson(TADOTable *table);     // by the table's "idpers"
+void linksToJobRole(TADOTable *table);    // by "idmansione"
+void linksToKnowledge(TADOTable *table);  // by "idconosc"

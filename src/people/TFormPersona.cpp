@@ -96,6 +96,7 @@ TFormPersona::TFormPersona(QObject *AOwner, const QString &idPersona, bool bNuov
     DSMansioniPersone = newSource(this, QStringLiteral("DSMansioniPersone"), ADOQryMansioniPersone);
     ADOTabMansioniPersone = newTable(this, QStringLiteral("ADOTabMansioniPersone"), QStringLiteral("mansionipersone"));
     belongsToPerson(ADOTabMansioniPersone);
+    linksToJobRole(ADOTabMansioniPersone);
     ADOQryElim = newQuery(this, QStringLiteral("ADOQryElim"), {});
 
     ADOQryConoscenzePersone = newQuery(this, QStringLiteral("ADOQryConoscenzePersone"), {

@@ -18,6 +18,10 @@ void addLinkRows(const LinkTable &link, const QString &code, const QStringList &
         } catch (const DuplicateKeyError &) {
             link.table->cancel();
             Dialogs::showMessage(link.label + chosen + QStringLiteral(" già presente!"));
+        } catch (const LinkedRowNotFoundError &e) {
+            // Only this code's item is gone: the others are still tried.
+            link.table->cancel();
+            Dialogs::showError(e.message());
         } catch (const RecordNotFoundError &e) {
             // The record is gone: no code can be stored under it.
             link.table->cancel();

@@ -19,9 +19,10 @@ struct LinkTable
 
 // Each code is posted on its own, outside any transaction: a pair that is
 // there already is named in a plain message, any other failure is shown in
-// the default error box, and the next code is tried in both cases. When the
-// record itself was deleted at another desk, the user is told so once and
-// nothing is stored.
+// the default error box, and the next code is tried in these cases, as it
+// is after an item deleted at another desk while the picker was open (the
+// user is told which). When the record itself was deleted at another desk,
+// the user is told so once and nothing is stored.
 void addLinkRows(const LinkTable &link, const QString &code, const QStringList &chosenCodes);
 
 struct LinkRemoval

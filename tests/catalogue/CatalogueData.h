@@ -17,7 +17,7 @@ inline QString lit(const QString &text)
 inline void clearAll(AppFixture &app)
 {
     for (const char *table : {"persone", "conoscenze", "gruppiconoscenze", "conoscenzepersone", "mansioni",
-                              "mansioniconoscenze", "mansionipersone", "corsi", "corsiconoscenze"})
+                              "mansioniconoscenze", "mansionipersone", "corsi", "corsiconoscenze", "corsipersone"})
         app.exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
 }
 

@@ -1,14 +1,19 @@
 // The three pickers: what they hand back, in which order, and when nothing;
 // a code holding "," reaching the caller whole; the person picker's
-// single-selection mode and the way back from it.
+// single-selection mode and the way back from it; an item deleted at another
+// desk while its picker is open, linked by no window.
 #include "CatalogueData.h"
 
+#include "catalogue/TFormMansione.h"
 #include "catalogue/TFormSelezionaConoscenza.h"
 #include "catalogue/TFormSelezioneMansione.h"
+#include "courses/TFormCorso.h"
+#include "people/TFormPersona.h"
 #include "people/TFormSelezionePersona.h"
 #include "platform/db/TADOQuery.h"
 #include "platform/db/TADOTable.h"
 #include "platform/ui/TDBAdvGrid.h"
+#include "platform/ui/TPageControl.h"
 #include "records/LinkRows.h"
 
 #include <QHeaderView>
@@ -60,6 +65,29 @@ QString pickedText(Picker which)
     return {};
 }
 
+// The record windows whose pages link items chosen in a picker.
+enum class Record { Person, Course, JobRole };
+
+TForm *openRecord(Record record, const QString &code)
+{
+    TForm *w = nullptr;
+    switch (record) {
+    case Record::Person: w = new TFormPersona(FormPrincipale, code, false); break;
+    case Record::Course: w = new TFormCorso(FormPrincipale, code, false); break;
+    case Record::JobRole: w = new TFormMansione(FormPrincipale, code, false); break;
+    }
+    w->Show();
+    return w;
+}
+
+QStringList column1(TDBAdvGrid *g)
+{
+    QStringList codes;
+    for (int r = 1; r < g->rowCount(); ++r)
+        codes << g->cells(1, r);
+    return codes;
+}
+
 } // namespace
 
 class TestPickers : public QObject
@@ -69,6 +97,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void init();
+    void cleanup();
 
     void resultFollowsTheSelection_data();
     void resultFollowsTheSelection();
@@ -77,6 +106,8 @@ private slots:
     void listIsReadAgainOnEveryShow();
     void codeWithCommaReachesTheCallerWhole();
     void singleSelectionAndBack();
+    void itemDeletedWhileItsPickerIsOpenIsNotLinked_data();
+    void itemDeletedWhileItsPickerIsOpenIsNotLinked();
 
 private:
     // Shows the picker modally, as a caller does, while `user` acts on it.
@@ -119,6 +150,11 @@ void TestPickers::init()
     addPerson(*m_app, "B", "Bruni", "Luca", 1);
     addPerson(*m_app, "C", "Conti", "Sara", 1);
     m_app->dialogs.clear();
+}
+
+void TestPickers::cleanup()
+{
+    AppFixture::closeAllChildren();
 }
 
 void TestPickers::use(PickerDialog *dialog, const std::function<void(PickerDialog *)> &user)
@@ -314,6 +350,80 @@ void TestPickers::singleSelectionAndBack()
         QVERIFY(clickButton(dialog, "BtnSeleziona"));
     });
     QCOMPARE(IdPersoneSelezionateList, QStringList({"C", "A"}));
+}
+
+// A picker lists the items as they were when it opened; another desk
+// deletes one of them before the user chooses it with one that is still
+// there. The one still there is linked; the deleted one is not, and stays
+// unlinked when another desk creates its code again.
+void TestPickers::itemDeletedWhileItsPickerIsOpenIsNotLinked_data()
+{
+    QTest::addColumn<int>("record");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("addButton");
+    QTest::addColumn<QString>("gridName");
+    QTest::addColumn<QString>("links");       // the link rows of record "A"
+    QTest::addColumn<QString>("itemColumn");  // the picked code, there and in the item's table
+    QTest::addColumn<QString>("itemTable");
+    QTest::addColumn<QString>("createAgain");
+    QTest::addColumn<QString>("told");
+    const QString newRole = "INSERT INTO mansioni (idmansione, descrizionemansione) VALUES ('B', 'Di nuovo')";
+    const QString newPerson = "INSERT INTO persone (idpers, cognome, nome, attivo) VALUES ('B', 'Bruni', 'Luca', 1)";
+    const QString newItem = "INSERT INTO conoscenze (idconosc, descrizioneconoscenza) VALUES ('B', 'Di nuovo')";
+    const QString gone = QStringLiteral(" \"B\" è stata eliminata da un altro utente: non è stato salvato nulla.");
+    QTest::newRow("role of a person")
+        << int(Record::Person) << 1 << "BtnAggiungiMansione" << "GridM" << "mansionipersone WHERE idpers = 'A'"
+        << "idmansione" << "mansioni" << newRole << "La mansione" + gone;
+    QTest::newRow("participant of a course")
+        << int(Record::Course) << 1 << "BtnAggiungiMansione" << "GridM" << "corsipersone WHERE idcorso = 'A'"
+        << "idpers" << "persone" << newPerson << "La persona" + gone;
+    QTest::newRow("knowledge of a course")
+        << int(Record::Course) << 2 << "BtnAggiungiConoscenza" << "GridC" << "corsiconoscenze WHERE idcorso = 'A'"
+        << "idconosc" << "conoscenze" << newItem << "La conoscenza" + gone;
+    QTest::newRow("knowledge of a role")
+        << int(Record::JobRole) << 1 << "BtnAggiungiConoscenza" << "DBAdvGrid1"
+        << "mansioniconoscenze WHERE idmansione = 'A'" << "idconosc" << "conoscenze" << newItem
+        << "La conoscenza" + gone;
+}
+
+void TestPickers::itemDeletedWhileItsPickerIsOpenIsNotLinked()
+{
+    QFETCH(int, record);
+    QFETCH(int, page);
+    QFETCH(QString, addButton);
+    QFETCH(QString, gridName);
+    QFETCH(QString, links);
+    QFETCH(QString, itemColumn);
+    QFETCH(QString, itemTable);
+    QFETCH(QString, createAgain);
+    QFETCH(QString, told);
+    m_app->exec("INSERT INTO corsi (idcorso, titolo) VALUES ('A', 'Corso A')");
+    const QString linked = QStringLiteral("SELECT group_concat(%1, '|') FROM (SELECT %1 FROM %2 ORDER BY %1)")
+                               .arg(itemColumn, links);
+
+    TForm *w = openRecord(Record(record), "A");
+    QVERIFY(clickTab(w->findChild<TPageControl *>("PC"), page));
+    m_app->dialogs.workNextModal([&](QDialog *shown) {
+        auto *picker = qobject_cast<PickerDialog *>(shown);
+        QVERIFY(picker);
+        QVERIFY(gridRowOf(picker->grid(), "B") > 0);
+        m_app->db.sql(QStringLiteral("DELETE FROM %1 WHERE %2 = 'B'").arg(itemTable, itemColumn));
+        QVERIFY(clickRowsOf(picker->grid(), {"B", "C"}));
+        QVERIFY(clickButton(picker, "BtnSeleziona"));
+    });
+    QVERIFY(clickButton(w, qPrintable(addButton)));
+
+    QCOMPARE(m_app->dialogs.texts(), QStringList{told});
+    QCOMPARE(m_app->dialogs.boxes[0].kind, Dialogs::BoxKind::Error);
+    QCOMPARE(m_app->sqlite(linked), QString("C"));
+    QCOMPARE(column1(w->findChild<TDBAdvGrid *>(gridName)), QStringList{"C"});
+
+    m_app->db.sql(createAgain);
+    AppFixture::closeAllChildren();
+    w = openRecord(Record(record), "A");
+    QVERIFY(clickTab(w->findChild<TPageControl *>("PC"), page));
+    QCOMPARE(column1(w->findChild<TDBAdvGrid *>(gridName)), QStringList{"C"});
+    QCOMPARE(m_app->sqlite(linked), QString("C"));
 }
 
 QTEST_MAIN(TestPickers)

@@ -36,6 +36,8 @@ private slots:
     void changesOfOtherColumnsAndOddFormsDoNotBlock();
     void deleteRecord();
     void rowsOfARecordNeedTheRecord();
+    void linkRowsNeedBothRows_data();
+    void linkRowsNeedBothRows();
     void editOnEmptyDataSetIsRefused();
     void textConversions_data();
     void textConversions();
@@ -506,6 +508,65 @@ void TestDataSets::rowsOfARecordNeedTheRecord()
     t->fieldByName("contratto").setValue("Fisso");
     t->post();
     QCOMPARE(m_db->sql("select idpers || titolo || contratto from lavori"), QString("BTornitoreFisso"));
+}
+
+// A link row joins the record it belongs to and an item of another table
+// (here a person and her supervisor, both rows of the same table): either
+// may be deleted at another desk before the row is stored.
+void TestDataSets::linkRowsNeedBothRows_data()
+{
+    QTest::addColumn<QStringList>("deletedElsewhere");
+    QTest::addColumn<QVariant>("supervisor");
+    QTest::addColumn<QString>("outcome"); // the row stored, or the message of the refusal
+    QTest::addColumn<bool>("linkedGone");
+    QTest::newRow("both there") << QStringList() << QVariant("B") << "C|B|visto" << false;
+    QTest::newRow("item gone") << QStringList{"B"} << QVariant("B") << "Il supervisore B non c'è più" << true;
+    QTest::newRow("record gone") << QStringList{"C"} << QVariant("B") << "La persona C non c'è più" << false;
+    QTest::newRow("both gone: the record is named") << QStringList{"B", "C"} << QVariant("B")
+                                                    << "La persona C non c'è più" << false;
+    QTest::newRow("no item named") << QStringList{"B"} << QVariant() << "C|-|visto" << false;
+}
+
+void TestDataSets::linkRowsNeedBothRows()
+{
+    QFETCH(QStringList, deletedElsewhere);
+    QFETCH(QVariant, supervisor);
+    QFETCH(QString, outcome);
+    QFETCH(bool, linkedGone);
+    m_con->execute("delete from supervisori");
+    TADOTable *t = table("supervisori");
+    t->setOwner("idpers", "persone", "idpers", "La persona %1 non c'è più");
+    t->setLinked("idsupervisore", "persone", "idpers", "Il supervisore %1 non c'è più");
+    t->open();
+    for (const QString &code : deletedElsewhere)
+        m_db->sql(QStringLiteral("delete from persone where idpers = '%1'").arg(code));
+
+    t->append();
+    t->fieldByName("idpers").setValue("C");
+    t->fieldByName("idsupervisore").setValue(supervisor);
+    t->fieldByName("relazione").setValue("capo");
+    if (outcome.contains('|')) {
+        t->post();
+        // Stored once, with the id it was given.
+        t->edit();
+        t->fieldByName("commenti").setValue("visto");
+        t->post();
+        QCOMPARE(m_db->sql("select idpers || '|' || coalesce(idsupervisore, '-') || '|' || commenti from supervisori"),
+                 outcome);
+        return;
+    }
+    try {
+        t->post();
+        QFAIL("stored though a row it names is gone");
+    } catch (const LinkedRowNotFoundError &e) {
+        QVERIFY2(linkedGone, qPrintable(e.message()));
+        QCOMPARE(e.message(), outcome);
+    } catch (const RecordNotFoundError &e) {
+        QVERIFY2(!linkedGone, qPrintable(e.message()));
+        QCOMPARE(e.message(), outcome);
+    }
+    QCOMPARE(t->state(), DataSetState::Insert);
+    QCOMPARE(m_db->sql("select count(*) from supervisori"), QString("0"));
 }
 
 void TestDataSets::editOnEmptyDataSetIsRefused()

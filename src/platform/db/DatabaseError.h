@@ -142,6 +142,14 @@ public:
     using DatabaseError::DatabaseError;
 };
 
+// A new row that names a row of another table gone meanwhile (the item a
+// link row joins to its owner), while its owner is still there.
+class LinkedRowNotFoundError : public RecordNotFoundError
+{
+public:
+    using RecordNotFoundError::RecordNotFoundError;
+};
+
 // A parameter of a statement that was never given a value, or a field or
 // parameter name the dataset does not have.
 class NameError : public DatabaseError

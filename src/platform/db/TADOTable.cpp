@@ -110,6 +110,12 @@ void TADOTable::setOwner(const QString &field, const QString &ownerTable, const 
     m_owner = {field, ownerTable, ownerKey, missingMessage};
 }
 
+void TADOTable::setLinked(const QString &field, const QString &linkedTable, const QString &linkedKey,
+                          const QString &missingMessage)
+{
+    m_linked = {field, linkedTable, linkedKey, missingMessage};
+}
+
 void TADOTable::followMaster()
 {
     if (!active() || isEditing())
@@ -223,20 +229,64 @@ QString TADOTable::whereKey(const QVariantList &original, ParameterValues &value
     return QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
 }
 
-QString TADOTable::insertStatement(const QStringList &columns, const QStringList &markers, bool underOwner) const
+QList<TADOTable::NamedRow> TADOTable::namedRows(const QVariantList &row) const
+{
+    QList<NamedRow> named;
+    for (const Reference *reference : {&m_owner, &m_linked}) {
+        const int column = reference->field.isEmpty() ? -1 : fieldIndex(reference->field);
+        const QVariant code = column >= 0 ? row.value(column) : QVariant();
+        if (!code.isNull())
+            named << NamedRow{reference, code};
+    }
+    return named;
+}
+
+QString TADOTable::insertStatement(const QStringList &columns, const QStringList &markers,
+                                   const QList<NamedRow> &named) const
 {
     if (columns.isEmpty())
         return connection()->dialect().insertDefaultsStatement(quoted(m_table));
     const QString into = QStringLiteral("INSERT INTO %1 (%2) ").arg(quoted(m_table), columns.join(QStringLiteral(", ")));
-    if (!underOwner)
+    if (named.isEmpty())
         return into + QStringLiteral("VALUES (%1)").arg(markers.join(QStringLiteral(", ")));
-    // The values come from the owner's row: one statement, so the owner
-    // cannot go between the check and the insertion, and its row stays
-    // locked until the insertion is committed.
+    // Stored once when each row it names is found by its key, and not at
+    // all when one is gone: one statement, so none of them can go between
+    // the check and the insertion, and their rows stay locked until the
+    // insertion is committed.
+    QStringList from;
+    QStringList conditions;
+    for (int i = 0; i < named.size(); ++i) {
+        const QString alias = QStringLiteral("r%1").arg(i);
+        from << quoted(named[i].reference->table) + QLatin1Char(' ') + alias;
+        conditions << alias + QLatin1Char('.') + quoted(named[i].reference->key) + QStringLiteral(" = :") + alias;
+    }
     return into
-        + QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :owner")
-              .arg(markers.join(QStringLiteral(", ")), quoted(m_owner.table), quoted(m_owner.key))
+        + QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+              .arg(markers.join(QStringLiteral(", ")), from.join(QStringLiteral(", ")),
+                   conditions.join(QStringLiteral(" AND ")))
         + connection()->dialect().lockingRead();
+}
+
+void TADOTable::raiseMissing(const QList<NamedRow> &named)
+{
+    // The owner is looked for first: without it nothing can be stored under
+    // it, whatever else is gone. The last row named needs no look: the
+    // others are there.
+    const NamedRow *missing = &named.constLast();
+    for (int i = 0; i + 1 < named.size(); ++i) {
+        ParameterValues values;
+        values.set(QStringLiteral("code"), named[i].code);
+        const QString count = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = :code")
+                                  .arg(quoted(named[i].reference->table), quoted(named[i].reference->key));
+        if (statement(count).scalar(count, values).toInt() == 0) {
+            missing = &named[i];
+            break;
+        }
+    }
+    const QString message = missing->reference->missingMessage.arg(missing->code.toString());
+    if (missing->reference == &m_linked)
+        throw LinkedRowNotFoundError(message);
+    throw RecordNotFoundError(message);
 }
 
 void TADOTable::writeInsert(QVariantList &row, const QList<bool> &assigned)
@@ -252,12 +302,11 @@ void TADOTable::writeInsert(QVariantList &row, const QList<bool> &assigned)
         markers << QLatin1Char(':') + name;
         values.set(name, row.value(i));
     }
-    const int ownerColumn = m_owner.field.isEmpty() ? -1 : fieldIndex(m_owner.field);
-    const QVariant owner = ownerColumn >= 0 ? row.value(ownerColumn) : QVariant();
-    if (!owner.isNull())
-        values.set(QStringLiteral("owner"), owner);
-    if (run(insertStatement(columns, markers, !owner.isNull()), values) == 0 && !owner.isNull())
-        throw RecordNotFoundError(m_owner.missingMessage.arg(owner.toString()));
+    const QList<NamedRow> named = namedRows(row);
+    for (int i = 0; i < named.size(); ++i)
+        values.set(QStringLiteral("r%1").arg(i), named[i].code);
+    if (run(insertStatement(columns, markers, named), values) == 0 && !named.isEmpty())
+        raiseMissing(named);
 
     // A key the database assigned (an integer id) is read back, so the row
     // can be edited or deleted later without a re-read.

@@ -35,6 +35,14 @@ public:
     // "%1" replaced by the code the row names.
     void setOwner(const QString &field, const QString &ownerTable, const QString &ownerKey,
                   const QString &missingMessage);
+    // Each row the table inserts also names, by its `field`, the row of
+    // `linkedTable` whose `linkedKey` equals it (the item a link row joins
+    // to its owner): it is stored only while that row exists as well,
+    // checked by the same INSERT. Otherwise nothing is stored and, when the
+    // owner is still there, the post raises LinkedRowNotFoundError with
+    // `missingMessage`, its "%1" replaced by the code the row names.
+    void setLinked(const QString &field, const QString &linkedTable, const QString &linkedKey,
+                   const QString &missingMessage);
 
 protected:
     void readRows(Columns &columns, QList<QVariantList> &rows) override;
@@ -49,9 +57,28 @@ private:
     QString quoted(const QString &identifier) const;
     QString selectText(ParameterValues &values) const;
     int run(const QString &sql, const ParameterValues &values);
-    // The INSERT of the given columns; under an owner, one that stores the
-    // row only while the owner named by ":owner" exists.
-    QString insertStatement(const QStringList &columns, const QStringList &markers, bool underOwner) const;
+    // A row of another table that a new row names: its owner or the item
+    // it links to.
+    struct Reference
+    {
+        QString field;
+        QString table;
+        QString key;
+        QString missingMessage;
+    };
+    struct NamedRow
+    {
+        const Reference *reference;
+        QVariant code;
+    };
+    // The rows the new row names by a code, its owner first.
+    QList<NamedRow> namedRows(const QVariantList &row) const;
+    // The INSERT of the given columns; with named rows, one that stores the
+    // row only while each of them exists, their codes given as ":r0", ":r1".
+    QString insertStatement(const QStringList &columns, const QStringList &markers,
+                            const QList<NamedRow> &named) const;
+    // After an INSERT that stored nothing: which named row is gone.
+    [[noreturn]] void raiseMissing(const QList<NamedRow> &named);
     QString whereKey(const QVariantList &original, ParameterValues &values) const;
     // The key, and for each changed column the value it was read with.
     QString whereUnchanged(const QVariantList &original, const QList<int> &changed, ParameterValues &values) const;
@@ -67,17 +94,10 @@ private:
     void followMaster();
     QVariantList masterValues() const;
 
-    struct Owner
-    {
-        QString field;
-        QString table;
-        QString key;
-        QString missingMessage;
-    };
-
     QString m_table;
     QStringList m_primaryKey;
-    Owner m_owner;
+    Reference m_owner;
+    Reference m_linked;
     bool m_appendOnly = false;
     TDataSource *m_master = nullptr;
     QStringList m_masterFields;

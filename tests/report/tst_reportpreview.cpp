@@ -8,10 +8,13 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMenu>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -118,6 +121,7 @@ private slots:
     void zooms();
     void findGoesToThePageAndHighlights();
     void findNextTellsWhenThereIsNoMore();
+    void findTakesTheLineTypedAndEnter();
     void doubleClickEditsTheText_data();
     void doubleClickEditsTheText();
     void outlineListsTheGroupsAndGoesToTheirPage();
@@ -168,11 +172,13 @@ void TestReportPreview::init()
     m_preview->askExportFileName = fileName;
     m_preview->askSaveFileName = fileName;
     m_preview->askOpenFileName = fileName;
-    m_preview->askText = [this](const QString &title, const QString &, const QString &text) {
+    auto text = [this](const QString &title, const QString &, const QString &text) {
         m_asked.append(title);
         m_textsShown.append(text);
         return m_texts.isEmpty() ? std::nullopt : m_texts.takeFirst();
     };
+    m_preview->askSearchText = text;
+    m_preview->askText = text;
     m_preview->showMessage = [this](const QString &title, const QString &text) { m_messages.append(title + ": " + text); };
     m_preview->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_preview.get()));
@@ -272,6 +278,49 @@ void TestReportPreview::findNextTellsWhenThereIsNoMore()
     trigger("actionFindNext");
     QCOMPARE(m_messages, QStringList{"Trova: Testo non trovato: \"Shop:\"."});
     QCOMPARE(m_preview->currentPage(), 1);
+}
+
+// The preview's own find box, as a person uses it: the text typed, then
+// Enter; the text is on the first page while the last one is shown.
+void TestReportPreview::findTakesTheLineTypedAndEnter()
+{
+    ReportPreviewDialog preview(preparedStock());
+    preview.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    preview.findChild<QAction *>("actionLastPage")->trigger();
+
+    QStringList messages;
+    bool typed = false;
+    bool openAfterEnter = false;
+    QTimer user;
+    connect(&user, &QTimer::timeout, &preview, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            messages << box->text();
+            box->accept();
+        } else if (auto *ask = qobject_cast<QInputDialog *>(modal); ask && ask->focusWidget()) {
+            if (typed) {
+                // Enter left the box open: OK gives what it holds.
+                openAfterEnter = true;
+                ask->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+                return;
+            }
+            QTest::keyClicks(ask->focusWidget(), "Copper wire");
+            QTest::keyClick(ask->focusWidget(), Qt::Key_Return);
+            typed = true;
+        }
+    });
+    user.start(20);
+    preview.findChild<QAction *>("actionFind")->trigger();
+    user.stop();
+
+    QVERIFY(typed);
+    QVERIFY(!openAfterEnter);
+    QCOMPARE(messages, QStringList());
+    QCOMPARE(preview.currentPage(), 0);
+    const int found = locate(preview.report(), "Copper wire").primitive;
+    QCOMPARE(preview.highlightedText(), found);
+    QVERIFY(preview.pageView()->visibleRegion().contains(preview.pageView()->primitiveRect(found).center()));
 }
 
 void TestReportPreview::doubleClickEditsTheText_data()

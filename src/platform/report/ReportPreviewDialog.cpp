@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPageSetupDialog>
@@ -150,6 +151,11 @@ void ReportPreviewDialog::installDefaultHooks()
     };
     askOpenFileName = [this](const QString &title, const QString &filter) {
         return QFileDialog::getOpenFileName(this, title, QString(), filter);
+    };
+    askSearchText = [this](const QString &title, const QString &label, const QString &text) -> std::optional<QString> {
+        bool accepted = false;
+        const QString entered = QInputDialog::getText(this, title, label, QLineEdit::Normal, text, &accepted);
+        return accepted ? std::optional<QString>(entered) : std::nullopt;
     };
     askText = [this](const QString &title, const QString &label, const QString &text) -> std::optional<QString> {
         bool accepted = false;
@@ -325,7 +331,8 @@ void ReportPreviewDialog::setZoom(double zoom)
 
 void ReportPreviewDialog::find()
 {
-    const std::optional<QString> text = askText(QStringLiteral("Trova"), QStringLiteral("Testo da cercare:"), m_searchText);
+    const std::optional<QString> text =
+        askSearchText(QStringLiteral("Trova"), QStringLiteral("Testo da cercare:"), m_searchText);
     if (text)
         findText(*text);
 }

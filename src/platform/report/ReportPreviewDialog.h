@@ -42,6 +42,9 @@ public:
     std::function<QString(const QString &title, const QString &filter)> askSaveFileName;
     std::function<QString(const QString &title, const QString &filter)> askOpenFileName;
     // (title, label, text) -> the text entered, nothing when cancelled.
+    // A text to search for is one line, confirmed with Enter; a text of the
+    // page being edited may hold line breaks.
+    std::function<std::optional<QString>(const QString &title, const QString &label, const QString &text)> askSearchText;
     std::function<std::optional<QString>(const QString &title, const QString &label, const QString &text)> askText;
     // (title, text)
     std::function<void(const QString &title, const QString &text)> showMessage;

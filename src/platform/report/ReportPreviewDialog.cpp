@@ -69,12 +69,22 @@ QString withSuffix(const QString &fileName, const QString &suffix)
     return QFileInfo(fileName).suffix().isEmpty() ? fileName + QLatin1Char('.') + suffix : fileName;
 }
 
-// The paper and orientation of a layout, with the margins the report had.
-PageSetup pageSetupOf(const QPageLayout &layout, const QMarginsF &margins)
+// The report's paper with its margins, as a page setup shows them. The
+// printer itself keeps the bare paper: what the report draws holds the
+// margins.
+QPageLayout layoutWithMarginsOf(const PageSetup &page)
+{
+    QPageLayout layout = page.paperLayout();
+    layout.setMargins(page.margins);
+    return layout;
+}
+
+// The paper, orientation and margins of a layout.
+PageSetup pageSetupOf(const QPageLayout &layout)
 {
     PageSetup setup;
     setup.size = layout.fullRect(QPageLayout::Millimeter).size();
-    setup.margins = margins;
+    setup.margins = layout.margins(QPageLayout::Millimeter);
     return setup;
 }
 
@@ -393,9 +403,10 @@ void ReportPreviewDialog::pageSetup()
     guarded([this] {
         const PageSetup before = m_report.page;
         const auto keepPrinterOnReport = qScopeGuard([this] { m_printer.setPageLayout(m_report.page.paperLayout()); });
+        m_printer.setPageLayout(layoutWithMarginsOf(before));
         if (!askPageSetup(m_printer))
             return;
-        const PageSetup chosen = pageSetupOf(m_printer.pageLayout(), before.margins);
+        const PageSetup chosen = pageSetupOf(m_printer.pageLayout());
         if (chosen == before)
             return;
         if (!prepareOnPage) {

@@ -20,9 +20,10 @@ class ReportPageView;
 
 // The modal preview of a prepared report, at 100 % zoom: page navigation,
 // zoom, find, outline, page setup and printing, export, saving and opening
-// prepared reports, and editing a text of the page shown. The paper and
-// orientation chosen in the page setup are the report's page: the report is
-// prepared again on it, and the preview, printing and exports follow it.
+// prepared reports, and editing a text of the page shown. The paper,
+// orientation and margins chosen in the page setup are the report's page:
+// the report is prepared again on it, and the preview, printing and exports
+// follow it.
 //
 // Every question it asks goes through a replaceable function, so that a
 // test can answer without a modal loop: file names, texts, page setup, and

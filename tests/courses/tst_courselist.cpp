@@ -36,6 +36,7 @@ private slots:
     void duplicationCopiesTheCourseAndItsLinks();
     void duplicationWritesNothingWhenRefusedOrFailing_data();
     void duplicationWritesNothingWhenRefusedOrFailing();
+    void copyCodeIsNoLongerThanItsColumn_data();
     void copyCodeIsNoLongerThanItsColumn();
     void courseOpensFromThePersonWindow();
     void duplicationShowsTheBusyPointerUntilItEnds_data();
@@ -317,8 +318,16 @@ void TestCourseList::duplicationWritesNothingWhenRefusedOrFailing()
     QCOMPARE(list->ADOQryCorsi->fieldByName("idcorso").asString(), WeldingAgain);
 }
 
+void TestCourseList::copyCodeIsNoLongerThanItsColumn_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("longer than the column") << "Saldatura ad arco, edizione straordinaria per manutentori";
+    QTest::newRow("as long as the column, in wide capitals") << QString("WM").repeated(TFormCorso::MaxCodeLength / 2);
+}
+
 void TestCourseList::copyCodeIsNoLongerThanItsColumn()
 {
+    QFETCH(QString, typed);
     addCourse(*m_app, Welding, "2024-01-01");
     addParticipant(*m_app, Welding, "P1");
     addCourse(*m_app, "C0", "2023-01-01");
@@ -326,13 +335,23 @@ void TestCourseList::copyCodeIsNoLongerThanItsColumn()
     QVERIFY(list);
     TDBAdvGrid *courses = grid(list, "DBAdvGrid1");
     QVERIFY(clickRow(courses, gridRowOf(courses, Welding)));
-    const QString typed = "Saldatura ad arco, edizione straordinaria per manutentori";
-    QVERIFY(typed.size() > TFormCorso::MaxCodeLength);
+    QVERIFY(typed.size() >= TFormCorso::MaxCodeLength);
     m_app->dialogs.inputAnswers.enqueue(typed);
+    QString typedInBox;
+    bool shownWhole = false;
+    m_app->dialogs.inputBoxTyped = [&](QInputDialog &box) {
+        auto *edit = box.findChild<QLineEdit *>();
+        typedInBox = edit->text();
+        shownWhole = showsWholeText(edit);
+    };
+    const auto stopLooking = qScopeGuard([this] { m_app->dialogs.inputBoxTyped = nullptr; });
     QVERIFY(clickButton(list, "BtnDuplicacorso"));
 
-    // The box took the code as far as the column holds it.
+    // The box took the code as far as the column holds it, and showed it
+    // whole.
     const QString copy = typed.left(TFormCorso::MaxCodeLength);
+    QCOMPARE(typedInBox, copy);
+    QVERIFY(shownWhole);
     QCOMPARE(joined(*m_app, "idcorso", "corsi ORDER BY idcorso"), "C0|" + Welding + "|" + copy);
     QCOMPARE(joined(*m_app, "idcorso || ':' || idpers", "corsipersone ORDER BY idcorso"),
              Welding + ":P1|" + copy + ":P1");

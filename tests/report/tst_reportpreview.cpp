@@ -8,10 +8,15 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QDoubleSpinBox>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMenu>
+#include <QPageSetupDialog>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -43,12 +48,14 @@ QList<QSizeF> pdfPageSizes(const QString &path)
 }
 
 // Where a word of the first page starts, in millimetres from the page's
-// left edge.
-double pdfWordLeft(const QString &path, const QString &word)
+// top left corner; (-1, -1) when the page does not hold it.
+QPointF pdfWordTopLeft(const QString &path, const QString &word)
 {
-    const QRegularExpression box(QStringLiteral("<word xMin=\"([\\d.]+)\"[^>]*>%1</word>").arg(word));
+    const QRegularExpression box(QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\"[^>]*>%1</word>").arg(word));
     const QRegularExpressionMatch match = box.match(runTool("pdftotext", {"-bbox", "-f", "1", "-l", "1", path, "-"}));
-    return match.hasMatch() ? match.captured(1).toDouble() / pointsPerMm : -1;
+    if (!match.hasMatch())
+        return QPointF(-1, -1);
+    return QPointF(match.captured(1).toDouble(), match.captured(2).toDouble()) / pointsPerMm;
 }
 
 bool busyPointerShown()
@@ -118,6 +125,7 @@ private slots:
     void zooms();
     void findGoesToThePageAndHighlights();
     void findNextTellsWhenThereIsNoMore();
+    void findTakesTheLineTypedAndEnter();
     void doubleClickEditsTheText_data();
     void doubleClickEditsTheText();
     void outlineListsTheGroupsAndGoesToTheirPage();
@@ -135,6 +143,7 @@ private slots:
     void savingAndOpeningShowTheBusyPointerUntilDone();
     void exportingShowsTheBusyPointerUntilDone();
     void pageSetupPreparesTheReportOnThePageChosen();
+    void pageSetupShowsAndAppliesTheReportsMargins();
     void aReportOpenedFromAFileKeepsItsPage();
     void opensAFileOfTheFirstVersion();
 
@@ -168,11 +177,13 @@ void TestReportPreview::init()
     m_preview->askExportFileName = fileName;
     m_preview->askSaveFileName = fileName;
     m_preview->askOpenFileName = fileName;
-    m_preview->askText = [this](const QString &title, const QString &, const QString &text) {
+    auto text = [this](const QString &title, const QString &, const QString &text) {
         m_asked.append(title);
         m_textsShown.append(text);
         return m_texts.isEmpty() ? std::nullopt : m_texts.takeFirst();
     };
+    m_preview->askSearchText = text;
+    m_preview->askText = text;
     m_preview->showMessage = [this](const QString &title, const QString &text) { m_messages.append(title + ": " + text); };
     m_preview->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_preview.get()));
@@ -272,6 +283,49 @@ void TestReportPreview::findNextTellsWhenThereIsNoMore()
     trigger("actionFindNext");
     QCOMPARE(m_messages, QStringList{"Trova: Testo non trovato: \"Shop:\"."});
     QCOMPARE(m_preview->currentPage(), 1);
+}
+
+// The preview's own find box, as a person uses it: the text typed, then
+// Enter; the text is on the first page while the last one is shown.
+void TestReportPreview::findTakesTheLineTypedAndEnter()
+{
+    ReportPreviewDialog preview(preparedStock());
+    preview.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    preview.findChild<QAction *>("actionLastPage")->trigger();
+
+    QStringList messages;
+    bool typed = false;
+    bool openAfterEnter = false;
+    QTimer user;
+    connect(&user, &QTimer::timeout, &preview, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            messages << box->text();
+            box->accept();
+        } else if (auto *ask = qobject_cast<QInputDialog *>(modal); ask && ask->focusWidget()) {
+            if (typed) {
+                // Enter left the box open: OK gives what it holds.
+                openAfterEnter = true;
+                ask->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+                return;
+            }
+            QTest::keyClicks(ask->focusWidget(), "Copper wire");
+            QTest::keyClick(ask->focusWidget(), Qt::Key_Return);
+            typed = true;
+        }
+    });
+    user.start(20);
+    preview.findChild<QAction *>("actionFind")->trigger();
+    user.stop();
+
+    QVERIFY(typed);
+    QVERIFY(!openAfterEnter);
+    QCOMPARE(messages, QStringList());
+    QCOMPARE(preview.currentPage(), 0);
+    const int found = locate(preview.report(), "Copper wire").primitive;
+    QCOMPARE(preview.highlightedText(), found);
+    QVERIFY(preview.pageView()->visibleRegion().contains(preview.pageView()->primitiveRect(found).center()));
 }
 
 void TestReportPreview::doubleClickEditsTheText_data()
@@ -573,12 +627,65 @@ void TestReportPreview::pageSetupPreparesTheReportOnThePageChosen()
         for (const QSizeF &size : sizes)
             QVERIFY2(qAbs(size.width() - 297) < 0.5 && qAbs(size.height() - 210) < 0.5, qPrintable(pdf));
         // The description column starts 40 mm from the edge, as on the page.
-        QVERIFY2(qAbs(pdfWordLeft(pdf, "Copper") - 40) < 1, qPrintable(pdf));
+        QVERIFY2(qAbs(pdfWordTopLeft(pdf, "Copper").x() - 40) < 1, qPrintable(pdf));
     }
     const QString rtf = m_folder->filePath("exported.rtf");
     m_fileNames = {rtf};
     QVERIFY(m_preview->exportTo(ExportFormat::Rtf));
     QVERIFY(readFile(rtf).contains("\\paperw16838\\paperh11906\\margl567\\margr567\\margt567\\margb567\\landscape"));
+}
+
+// Qt's own page setup, as a person uses it: it shows the margins the report
+// has, and margins typed there are the report's, in the preview, on paper
+// and in the exports.
+void TestReportPreview::pageSetupShowsAndAppliesTheReportsMargins()
+{
+    QStringList shown;   // the margins the dialog shows first: left, top, right, bottom
+    QTimer user;
+    connect(&user, &QTimer::timeout, m_preview.get(), [&] {
+        auto *dialog = qobject_cast<QPageSetupDialog *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible() || !shown.isEmpty())
+            return;
+        for (const char *name : {"leftMargin", "topMargin", "rightMargin", "bottomMargin"}) {
+            const auto *margin = dialog->findChild<QDoubleSpinBox *>(name);
+            shown << QString::number(margin->value()) + margin->suffix();
+        }
+        for (const auto &[name, typed] : {std::pair{"leftMargin", "25"}, std::pair{"topMargin", "30"}}) {
+            auto *margin = dialog->findChild<QDoubleSpinBox *>(name);
+            QTest::mouseClick(margin, Qt::LeftButton);
+            QTest::keyClick(margin, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(margin, typed);
+        }
+        QTest::mouseClick(dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    user.start(20);
+    trigger("actionPageSetup");
+    user.stop();
+
+    QCOMPARE(shown, QStringList({"10mm", "10mm", "10mm", "10mm"}));
+    QCOMPARE(m_preview->report().page.margins, QMarginsF(25, 30, 10, 10));
+    const PagePrimitive title = primitiveAt(m_preview->report(), positionOf("Stock by region"));
+    QCOMPARE(title.rect.topLeft(), QPointF(25, 30));
+    const double dotsPerMm = ReportUnits::dotsPerMm(m_preview->pageView()->logicalDpiX());
+    QCOMPARE(m_preview->pageView()->primitiveRect(positionOf("Stock by region").primitive).top(), qRound(30 * dotsPerMm));
+
+    const QString exported = m_folder->filePath("exported.pdf");
+    m_fileNames = {exported};
+    trigger("actionQuickExport");
+    const QString printed = m_folder->filePath("printed.pdf");
+    m_preview->printer().setOutputFormat(QPrinter::PdfFormat);
+    m_preview->printer().setOutputFileName(printed);
+    trigger("actionPrint");
+    QCOMPARE(m_messages, QStringList());
+    for (const QString &pdf : {exported, printed}) {
+        const QPointF stock = pdfWordTopLeft(pdf, "Stock");
+        QVERIFY2(qAbs(stock.x() - 25) < 1 && qAbs(stock.y() - 30) < 1,
+                 qPrintable(QStringLiteral("%1: %2, %3").arg(pdf).arg(stock.x()).arg(stock.y())));
+    }
+    const QString rtf = m_folder->filePath("exported.rtf");
+    m_fileNames = {rtf};
+    QVERIFY(m_preview->exportTo(ExportFormat::Rtf));
+    QVERIFY(readFile(rtf).contains("\\margl1417\\margr567\\margt1701\\margb567"));
 }
 
 void TestReportPreview::aReportOpenedFromAFileKeepsItsPage()

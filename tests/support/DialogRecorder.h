@@ -27,6 +27,9 @@ public:
     QQueue<QString> inputAnswers;
     QQueue<std::function<int(QDialog *)>> modalHandlers;
     QList<QDialog *> modalsShown;
+    // Looks at an input box once its answer is typed, before its button is
+    // clicked.
+    std::function<void(QInputDialog &)> inputBoxTyped;
 
     bool answerBox(const Dialogs::Box &box) override
     {
@@ -50,6 +53,8 @@ public:
         dialog.show();
         if (!answer.isNull())
             clickAndReplace(dialog.findChild<QLineEdit *>(), answer);
+        if (inputBoxTyped)
+            inputBoxTyped(dialog);
         clickButtonWithText(&dialog, answer.isNull() ? QStringLiteral("Cancel") : QStringLiteral("OK"));
         if (dialog.isVisible())   // the click missed: the warning says why
             dialog.reject();

@@ -3,6 +3,7 @@
 #include "platform/ui/TDBAdvGrid.h"
 #include "platform/ui/TPageControl.h"
 
+#include <QLineEdit>
 #include <QTest>
 
 // Reading what a window shows, for the tests of its behaviour.
@@ -37,4 +38,15 @@ inline void typeKeys(QWidget *target, const QString &text)
         QTest::sendKeyEvent(QTest::Press, target, Qt::Key_unknown, QString(ch), Qt::NoModifier);
         QTest::sendKeyEvent(QTest::Release, target, Qt::Key_unknown, QString(ch), Qt::NoModifier);
     }
+}
+
+// Whether a line edit shows the whole of its text, from its first character
+// at the left edge to its end. The edit works out how far its text scrolls
+// when it paints, so it paints first, as on screen.
+inline bool showsWholeText(QLineEdit *edit)
+{
+    edit->repaint();
+    const int middle = edit->height() / 2;
+    return edit->cursorPositionAt(QPoint(1, middle)) == 0
+        && edit->cursorPositionAt(QPoint(edit->width() - 2, middle)) == edit->text().size();
 }

@@ -112,6 +112,7 @@ void TestDialogs::inputBoxShowsItsCaptionAndText_data()
     const QString group = "Sicurezza e salute sul lavoro: formazione generale, rischi specifici, addestramento pratico in linea";
     QTest::newRow("a group of 100 characters") << "Aggiungere gruppo" << 100 << group;
     QTest::newRow("a course code of 50 characters") << "Duplica Corso Selezionato" << 50 << group.left(50);
+    QTest::newRow("a course code of 50 wide capitals") << "Duplica Corso Selezionato" << 50 << QString(50, QLatin1Char('W'));
     QTest::newRow("a short text under a long caption") << "Aggiungere gruppo di conoscenze aziendali" << 5 << "ABCDE";
 }
 
@@ -130,10 +131,9 @@ void TestDialogs::inputBoxShowsItsCaptionAndText()
         QVERIFY(box.width() >= QFontMetrics(titleFont).horizontalAdvance(caption) + 100);
         QVERIFY(box.frameGeometry().width() <= box.screen()->availableGeometry().width());
 
-        // The whole text shows, its first letter beside the cursor at its end.
         QLineEdit *edit = box.findChild<QLineEdit *>();
         QVERIFY(clickAndType(edit, text));
-        QCOMPARE(edit->cursorPositionAt(QPoint(1, edit->height() / 2)), 0);
+        QVERIFY(showsWholeText(edit));
     };
     dialogs.inputAnswers << text;
     QCOMPARE(Dialogs::inputBox(caption, "Indicare il testo", "", maxLength), text);

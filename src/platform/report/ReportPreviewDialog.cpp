@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPageSetupDialog>
@@ -68,12 +69,22 @@ QString withSuffix(const QString &fileName, const QString &suffix)
     return QFileInfo(fileName).suffix().isEmpty() ? fileName + QLatin1Char('.') + suffix : fileName;
 }
 
-// The paper and orientation of a layout, with the margins the report had.
-PageSetup pageSetupOf(const QPageLayout &layout, const QMarginsF &margins)
+// The report's paper with its margins, as a page setup shows them. The
+// printer itself keeps the bare paper: what the report draws holds the
+// margins.
+QPageLayout layoutWithMarginsOf(const PageSetup &page)
+{
+    QPageLayout layout = page.paperLayout();
+    layout.setMargins(page.margins);
+    return layout;
+}
+
+// The paper, orientation and margins of a layout.
+PageSetup pageSetupOf(const QPageLayout &layout)
 {
     PageSetup setup;
     setup.size = layout.fullRect(QPageLayout::Millimeter).size();
-    setup.margins = margins;
+    setup.margins = layout.margins(QPageLayout::Millimeter);
     return setup;
 }
 
@@ -150,6 +161,11 @@ void ReportPreviewDialog::installDefaultHooks()
     };
     askOpenFileName = [this](const QString &title, const QString &filter) {
         return QFileDialog::getOpenFileName(this, title, QString(), filter);
+    };
+    askSearchText = [this](const QString &title, const QString &label, const QString &text) -> std::optional<QString> {
+        bool accepted = false;
+        const QString entered = QInputDialog::getText(this, title, label, QLineEdit::Normal, text, &accepted);
+        return accepted ? std::optional<QString>(entered) : std::nullopt;
     };
     askText = [this](const QString &title, const QString &label, const QString &text) -> std::optional<QString> {
         bool accepted = false;
@@ -325,7 +341,8 @@ void ReportPreviewDialog::setZoom(double zoom)
 
 void ReportPreviewDialog::find()
 {
-    const std::optional<QString> text = askText(QStringLiteral("Trova"), QStringLiteral("Testo da cercare:"), m_searchText);
+    const std::optional<QString> text =
+        askSearchText(QStringLiteral("Trova"), QStringLiteral("Testo da cercare:"), m_searchText);
     if (text)
         findText(*text);
 }
@@ -386,9 +403,10 @@ void ReportPreviewDialog::pageSetup()
     guarded([this] {
         const PageSetup before = m_report.page;
         const auto keepPrinterOnReport = qScopeGuard([this] { m_printer.setPageLayout(m_report.page.paperLayout()); });
+        m_printer.setPageLayout(layoutWithMarginsOf(before));
         if (!askPageSetup(m_printer))
             return;
-        const PageSetup chosen = pageSetupOf(m_printer.pageLayout(), before.margins);
+        const PageSetup chosen = pageSetupOf(m_printer.pageLayout());
         if (chosen == before)
             return;
         if (!prepareOnPage) {

@@ -20,9 +20,10 @@ class ReportPageView;
 
 // The modal preview of a prepared report, at 100 % zoom: page navigation,
 // zoom, find, outline, page setup and printing, export, saving and opening
-// prepared reports, and editing a text of the page shown. The paper and
-// orientation chosen in the page setup are the report's page: the report is
-// prepared again on it, and the preview, printing and exports follow it.
+// prepared reports, and editing a text of the page shown. The paper,
+// orientation and margins chosen in the page setup are the report's page:
+// the report is prepared again on it, and the preview, printing and exports
+// follow it.
 //
 // Every question it asks goes through a replaceable function, so that a
 // test can answer without a modal loop: file names, texts, page setup, and
@@ -42,6 +43,9 @@ public:
     std::function<QString(const QString &title, const QString &filter)> askSaveFileName;
     std::function<QString(const QString &title, const QString &filter)> askOpenFileName;
     // (title, label, text) -> the text entered, nothing when cancelled.
+    // A text to search for is one line, confirmed with Enter; a text of the
+    // page being edited may hold line breaks.
+    std::function<std::optional<QString>(const QString &title, const QString &label, const QString &text)> askSearchText;
     std::function<std::optional<QString>(const QString &title, const QString &label, const QString &text)> askText;
     // (title, text)
     std::function<void(const QString &title, const QString &text)> showMessage;

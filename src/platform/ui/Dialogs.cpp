@@ -111,13 +111,16 @@ constexpr int DefaultInputLength = 50;
 
 // Widens the box so that the title bar shows its whole caption beside the
 // icon and the buttons, and the edit a text of `length` characters, but
-// never beyond the screen.
+// never beyond the screen. The text is measured in the widest capitals: a
+// code is often all capitals, far wider than the font's average character.
 void fitInputBox(QInputDialog &dialog, QLineEdit *edit, int length)
 {
     const QFontMetrics editFont(edit->font());
     // What the edit needs beside its text: frame and margins.
     const int editFrame = edit->sizeHint().width() - editFont.horizontalAdvance(QLatin1Char('x')) * 17;
-    const int textWidth = editFont.averageCharWidth() * length + editFrame;
+    const int widestLetter =
+        std::max(editFont.horizontalAdvance(QLatin1Char('W')), editFont.horizontalAdvance(QLatin1Char('M')));
+    const int textWidth = widestLetter * length + editFrame;
 
     const int titleWidth = titleBarWidth(dialog);
 

@@ -205,9 +205,6 @@ void TestRowReading::readsWhatQtReads()
     QFETCH(QString, sql);
     QFETCH(int, rows);
 
-    // On SQLite the layer reads the rows itself; elsewhere through Qt.
-    QCOMPARE(OdbcRowReader::readsDirectly(m_con->dialect()), !m_db->isMariaDb());
-
     const Result expected = readByQt(sql);
     const Result actual = readByLayer(sql);
     if (rows >= 0)

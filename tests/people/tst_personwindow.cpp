@@ -64,6 +64,8 @@ private slots:
     void anotherDeskChangedThePersonMeanwhile();
     void valuesLeftByAnotherToolDoNotBlockTheSave_data();
     void valuesLeftByAnotherToolDoNotBlockTheSave();
+    void typedTextsAreStoredAsTyped_data();
+    void typedTextsAreStoredAsTyped();
     void leavingWithoutOkStoresNothing_data();
     void leavingWithoutOkStoresNothing();
     void existingPersonShowsHerRowsOnEveryPage();
@@ -313,6 +315,42 @@ void TestPersonWindow::valuesLeftByAnotherToolDoNotBlockTheSave()
     QCOMPARE(m_app->db.sql(QStringLiteral("SELECT datadinascita || '|' || cognome || '|' || hex(nome) FROM persone "
                                           "WHERE idpers = %1").arg(lit(Lucia))),
              expected);
+}
+
+void TestPersonWindow::typedTextsAreStoredAsTyped_data()
+{
+    QTest::addColumn<QString>("note");
+    QTest::addColumn<QString>("address");
+    const QString letters = QStringLiteral("àèéìòùÀÈÉÌÒÙçÇ€ñ abcxyz");
+    const auto mixed = [&letters](int length) {
+        QString text;
+        for (int i = 0; i < length; ++i)
+            text += letters.at((i * 7) % letters.size());
+        return text;
+    };
+    QTest::newRow("12 accented letters") << QStringLiteral("àèéìòùÀÈÉÌÒÙ") << QStringLiteral("Via Forlì");
+    for (int length : {60, 127, 200, 1000})
+        QTest::addRow("%d mixed letters", length) << mixed(length) << mixed(length % 255);
+    QTest::newRow("address as long as its column")
+        << QStringLiteral("è") << QString(255, QChar(0xE8));
+}
+
+// Typed into the person's note and address and confirmed: the database
+// holds the bytes of what was typed, no more.
+void TestPersonWindow::typedTextsAreStoredAsTyped()
+{
+    QFETCH(QString, note);
+    QFETCH(QString, address);
+    QPointer<TFormPersona> w = openPerson(Lucia, false);
+    QVERIFY(clickAndType(w->findChild<TDBAdvMemo *>("MemoNote")->editor(), note, true));
+    QVERIFY(clickAndType(edit(w, "EditInidirizzo")->lineEdit(), address, true));
+    QVERIFY(clickButton(w, "BtnOk"));
+    AppFixture::flush();
+
+    QVERIFY2(m_app->dialogs.boxes.isEmpty(), qPrintable(m_app->dialogs.lastText()));
+    QCOMPARE(m_app->db.sql(QStringLiteral("SELECT hex(note), hex(indirizzo) FROM persone WHERE idpers = %1")
+                               .arg(lit(Lucia))),
+             QString::fromLatin1(note.toUtf8().toHex().toUpper() + '|' + address.toUtf8().toHex().toUpper()));
 }
 
 void TestPersonWindow::leavingWithoutOkStoresNothing_data()

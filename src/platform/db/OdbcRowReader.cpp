@@ -2,11 +2,11 @@
 
 #include "DatabaseError.h"
 #include "OdbcDiagnostics.h"
+#include "OdbcStatement.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QSqlError>
-#include <QSqlQuery>
 #include <QTime>
 
 #include <algorithm>
@@ -118,6 +118,14 @@ QString driverText(const char *text, qsizetype length)
     return decoded;
 }
 
+// A text as a server gives it, in UTF-8, which it checked when it stored
+// it. A NUL that another tool left in it ends it there, as it does when the
+// driver converts the text to wide characters for Qt.
+QString serverText(const char *text, qsizetype length)
+{
+    return QString::fromUtf8(text, qstrnlen(text, size_t(length)));
+}
+
 } // namespace
 
 struct OdbcRowReader::BoundText
@@ -126,14 +134,15 @@ struct OdbcRowReader::BoundText
     SQLLEN indicator = 0;
 };
 
-OdbcRowReader::OdbcRowReader(const QSqlQuery &query, const QList<QMetaType> &types, SqlDialect::Kind database)
-    : m_statement(Odbc::statementHandle(query)),
+OdbcRowReader::OdbcRowReader(void *statement, void *connection, const QList<QMetaType> &types,
+                             SqlDialect::Kind database)
+    : m_statement(statement),
       m_types(types),
       m_database(database),
       m_previousTexts(types.size())
 {
     m_buffer.resize(FirstReadBytes);
-    bindTexts(query.driver());
+    bindTexts(connection);
 }
 
 OdbcRowReader::~OdbcRowReader()
@@ -145,9 +154,8 @@ OdbcRowReader::~OdbcRowReader()
 // A text longer than its bound buffer is read again whole with SQLGetData,
 // which the driver must allow on a bound column, and on the columns of a
 // row in any order.
-void OdbcRowReader::bindTexts(const QSqlDriver *driver)
+void OdbcRowReader::bindTexts(void *connection)
 {
-    SQLHDBC connection = Odbc::connectionHandle(driver);
     if (!m_statement || !connection)
         return;
     SQLUINTEGER extensions = 0;
@@ -168,13 +176,6 @@ void OdbcRowReader::bindTexts(const QSqlDriver *driver)
             return;
         }
     }
-}
-
-// SQLite keeps text in UTF-8 and its driver has no wide-character functions;
-// MariaDB's driver is a Unicode one, so Qt's wide reads cost it nothing extra.
-bool OdbcRowReader::readsDirectly(const SqlDialect &dialect)
-{
-    return dialect.kind() == SqlDialect::Kind::SQLite;
 }
 
 bool OdbcRowReader::next(QVariantList &row)
@@ -306,7 +307,7 @@ QVariant OdbcRowReader::text(int column, const char *bytes, qsizetype length)
         return previous.text;
     previous.bytes.resize(length);
     std::memcpy(previous.bytes.data(), bytes, size_t(length));
-    previous.text = driverText(bytes, length);
+    previous.text = m_database == SqlDialect::Kind::SQLite ? driverText(bytes, length) : serverText(bytes, length);
     previous.known = true;
     return previous.text;
 }
@@ -323,25 +324,8 @@ QVariant OdbcRowReader::readBinary(int column)
 
 void OdbcRowReader::raiseFetchFailure() const
 {
-    SQLCHAR state[SQL_SQLSTATE_SIZE + 1] = {};
-    SQLINTEGER native = 0;
-    QString firstState;
-    QString nativeCode;
-    QStringList messages;
-    SQLCHAR message[SQL_MAX_MESSAGE_LENGTH + 1];
-    for (SQLSMALLINT record = 1;; ++record) {
-        SQLSMALLINT length = 0;
-        const SQLRETURN r = SQLGetDiagRec(SQL_HANDLE_STMT, m_statement, record, state, &native, message,
-                                          SQLSMALLINT(sizeof message), &length);
-        if (!SQL_SUCCEEDED(r))
-            break;
-        if (record == 1) {
-            firstState = QString::fromLatin1(reinterpret_cast<const char *>(state));
-            nativeCode = QString::number(native);
-        }
-        messages << QString::fromUtf8(reinterpret_cast<const char *>(message));
-    }
-    const QSqlError error(QStringLiteral("QODBC: Unable to fetch next"), messages.join(QLatin1Char(' ')),
-                          QSqlError::ConnectionError, nativeCode);
-    DatabaseError::raise(error, firstState, m_database);
+    QString state;
+    const QSqlError error = Odbc::statementError(m_statement, QStringLiteral("Unable to fetch next"),
+                                                 QSqlError::ConnectionError, &state);
+    DatabaseError::raise(error, state, m_database);
 }

@@ -10,31 +10,27 @@
 
 #include <vector>
 
-class QSqlDriver;
-class QSqlQuery;
-
-// Reads the rows of a SELECT that a QSqlQuery has executed straight from its
-// ODBC statement handle, giving each value as Qt's own fetch gives it (same
-// type, same null, same value), with text asked in the driver's own form.
+// Reads the rows of a SELECT that has run straight from its ODBC statement
+// handle, giving each value as Qt's own fetch gives it (same type, same
+// null, same value), with text asked in the driver's own form, UTF-8.
 //
 // Qt asks every text as wide characters when the driver manager says it can
 // convert them. A driver without wide-character functions then has each text
 // converted by the driver manager (an allocation and a conversion per value),
 // which is most of the time of reading a large result. SQLite's driver hands
 // over its text as stored (UTF-8, or whatever bytes another tool left), and
-// the reader decodes it as the driver decodes it for Qt.
+// the reader decodes it as the driver decodes it for Qt; MariaDB's gives
+// UTF-8 in the connection's character set.
 class OdbcRowReader
 {
 public:
-    // `types` are the columns' types as the query's record gives them; the
-    // query holds an ODBC statement (Odbc::statementHandle).
-    OdbcRowReader(const QSqlQuery &query, const QList<QMetaType> &types, SqlDialect::Kind database);
+    // `statement` holds the result (Odbc::statementHandle), `connection`
+    // is the handle of its connection (Odbc::connectionHandle); `types` are
+    // the columns' types (OdbcStatement::describeColumns).
+    OdbcRowReader(void *statement, void *connection, const QList<QMetaType> &types, SqlDialect::Kind database);
     ~OdbcRowReader();
     OdbcRowReader(const OdbcRowReader &) = delete;
     OdbcRowReader &operator=(const OdbcRowReader &) = delete;
-
-    // Whether rows of this database are read here rather than through Qt.
-    static bool readsDirectly(const SqlDialect &dialect);
 
     // Reads the next row into `row` (emptied first); false after the last.
     // A failure of the fetch raises DatabaseError with the driver's SQLSTATE.
@@ -42,7 +38,7 @@ public:
 
 private:
     struct BoundText;
-    void bindTexts(const QSqlDriver *driver);
+    void bindTexts(void *connection);
     bool isBound(int column) const;
     QVariant boundText(int column);
     QVariant readValue(int column);

@@ -3,6 +3,7 @@
 #include "DatabaseError.h"
 #include "OdbcDiagnostics.h"
 #include "OdbcRowReader.h"
+#include "OdbcStatement.h"
 #include "TADOConnection.h"
 
 #include <QSqlError>
@@ -35,21 +36,6 @@ QVariantList markerValues(const ParsedSql &parsed, const ParameterValues &values
         bound << (literal != parsed.literals.cend() ? QVariant(*literal) : values.value(parsed.occurrences[i]));
     }
     return bound;
-}
-
-// The statement's text with the markers of text values in the database's form.
-QString withTextMarkers(const ParsedSql &parsed, const QVariantList &bound, const SqlDialect &dialect)
-{
-    // Blanks around it: a marker may follow a word with none ("like:p").
-    const QString marker = QLatin1Char(' ') + dialect.textMarker() + QLatin1Char(' ');
-    if (marker == QLatin1String(" ? "))
-        return parsed.text;
-    QString text = parsed.text;
-    for (qsizetype i = parsed.markerOffsets.size() - 1; i >= 0; --i) {
-        if (bound.value(i).metaType().id() == QMetaType::QString && !bound.value(i).isNull())
-            text.replace(parsed.markerOffsets[i], 1, marker);
-    }
-    return text;
 }
 
 } // namespace
@@ -95,7 +81,7 @@ bool PreparedStatement::isPreparedFor(const QString &text) const
 // Binds every "?" to the value of its name and runs the statement, preparing
 // it first when it is not prepared for this text yet. A statement that finds
 // the connection lost has it opened again, and runs again when it only reads.
-QSqlQuery &PreparedStatement::run(const QString &sql, const ParameterValues &values, TADOConnection::Work work)
+void *PreparedStatement::run(const QString &sql, const ParameterValues &values, TADOConnection::Work work)
 {
     if (!m_connection)
         throw DatabaseError(QStringLiteral("Connessione al database non aperta"));
@@ -113,9 +99,7 @@ QSqlQuery &PreparedStatement::run(const QString &sql, const ParameterValues &val
             throw NameError(QStringLiteral("Parametro '%1' senza valore").arg(name));
     }
     const QVariantList bound = markerValues(m_parsed, values);
-    // On some databases a text value's marker differs from another value's,
-    // so the text to prepare follows the kinds of the values bound.
-    const QString text = withTextMarkers(m_parsed, bound, dialect);
+    const QString &text = m_parsed.text;
     bool ran = false;
     try {
         return runOnce(text, bound, ran);
@@ -129,7 +113,7 @@ QSqlQuery &PreparedStatement::run(const QString &sql, const ParameterValues &val
 
 // A statement that failed is prepared afresh next time, so a failure leaves
 // nothing stale. `ran` tells whether it got as far as running.
-QSqlQuery &PreparedStatement::runOnce(const QString &text, const QVariantList &bound, bool &ran)
+void *PreparedStatement::runOnce(const QString &text, const QVariantList &bound, bool &ran)
 {
     // A prepared query implies an open connection: closing it releases
     // every statement.
@@ -138,12 +122,14 @@ QSqlQuery &PreparedStatement::runOnce(const QString &text, const QVariantList &b
         m_connection->requireOpen();
         prepare(text);
     }
-    for (int i = 0; i < bound.size(); ++i)
-        m_query->bindValue(i, bound[i]);
+    void *handle = Odbc::statementHandle(*m_query);
+    if (!handle)
+        throw DatabaseError(QStringLiteral("Il driver del database non dà l'istruzione preparata"));
     ran = true;
-    if (!m_query->exec()) {
-        const QSqlError error = m_query->lastError();
-        const QString state = Odbc::sqlState(*m_query);
+    OdbcStatement statement(handle);
+    if (!statement.execute(bound)) {
+        const QSqlError error = statement.error();
+        const QString state = statement.sqlState();
         release();
         try {
             m_connection->raiseFailure(error, state, writtenTable(m_sql));
@@ -152,7 +138,7 @@ QSqlQuery &PreparedStatement::runOnce(const QString &text, const QVariantList &b
             throw;
         }
     }
-    return *m_query;
+    return handle;
 }
 
 // Asking the database what the column holds is a statement of its own: when
@@ -167,9 +153,9 @@ void PreparedStatement::addCapacity(TooLongError &tooLong)
 
 int PreparedStatement::execute(const QString &sql, const ParameterValues &values)
 {
-    QSqlQuery &query = run(sql, values, TADOConnection::Work::Write);
-    const int touched = query.numRowsAffected();
-    query.finish();
+    OdbcStatement statement(run(sql, values, TADOConnection::Work::Write));
+    const int touched = statement.rowsAffected();
+    statement.closeCursor();
     if (changesSchema(sql))
         m_connection->noteSchemaChange();
     return touched;
@@ -178,61 +164,20 @@ int PreparedStatement::execute(const QString &sql, const ParameterValues &values
 void PreparedStatement::select(const QString &sql, const ParameterValues &values, const ColumnsHandler &onColumns,
                                const RowHandler &onRow)
 {
-    QSqlQuery &query = run(sql, values, m_sessionBound ? TADOConnection::Work::SessionRead : TADOConnection::Work::Read);
-    if (!query.isSelect()) {
-        query.finish();
-        throw DatabaseError(QStringLiteral("L'istruzione non restituisce righe"));
-    }
-    const QSqlRecord record = query.record();
-    const int count = record.count();
-    QStringList names;
-    QList<QMetaType> types;
-    names.reserve(count);
-    types.reserve(count);
-    for (int i = 0; i < count; ++i) {
-        names << record.fieldName(i);
-        types << record.field(i).metaType();
-    }
-    onColumns(names, types);
-
-    if (OdbcRowReader::readsDirectly(m_connection->dialect()) && Odbc::statementHandle(query))
-        readDirectly(query, types, onRow);
-    else
-        readThroughQt(query, count, onRow);
-}
-
-void PreparedStatement::readThroughQt(QSqlQuery &query, int count, const RowHandler &onRow)
-{
-    QVariantList previous(count);
-    while (query.next()) {
-        QVariantList row;
-        row.reserve(count);
-        for (int i = 0; i < count; ++i) {
-            QVariant value = query.value(i);
-            // A text equal to the one above it shares that one's storage.
-            if (value.metaType().id() == QMetaType::QString && previous.at(i) == value)
-                value = previous.at(i);
-            else
-                previous[i] = value;
-            row.append(std::move(value));
-        }
-        onRow(std::move(row));
-    }
-    const QSqlError error = query.lastError();
-    const QString state = error.isValid() ? Odbc::sqlState(query) : QString();
-    // The cursor is closed at once: an open one would hold the database's
-    // read lock until the next run.
-    query.finish();
-    if (error.isValid())
-        DatabaseError::raise(error, state, m_connection->dialect().kind());
-}
-
-void PreparedStatement::readDirectly(QSqlQuery &query, const QList<QMetaType> &types, const RowHandler &onRow)
-{
+    void *handle = run(sql, values, m_sessionBound ? TADOConnection::Work::SessionRead : TADOConnection::Work::Read);
+    OdbcStatement statement(handle);
     // The cursor is closed at once, also after a failure: an open one would
     // hold the database's read lock until the next run.
-    const auto closeCursor = qScopeGuard([&query] { query.finish(); });
-    OdbcRowReader reader(query, types, m_connection->dialect().kind());
+    const auto closeCursor = qScopeGuard([&statement] { statement.closeCursor(); });
+    if (!statement.hasResult())
+        throw DatabaseError(QStringLiteral("L'istruzione non restituisce righe"));
+    QStringList names;
+    QList<QMetaType> types;
+    statement.describeColumns(names, types);
+    onColumns(names, types);
+
+    OdbcRowReader reader(handle, Odbc::connectionHandle(m_connection->database().driver()), types,
+                         m_connection->dialect().kind());
     QVariantList row;
     while (reader.next(row))
         onRow(std::move(row));

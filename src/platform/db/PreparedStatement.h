@@ -53,13 +53,12 @@ public:
     void setSessionBound() { m_sessionBound = true; }
 
 private:
-    QSqlQuery &run(const QString &sql, const ParameterValues &values, TADOConnection::Work work);
-    QSqlQuery &runOnce(const QString &text, const QVariantList &bound, bool &ran);
+    // Both give the ODBC handle of the statement that ran.
+    void *run(const QString &sql, const ParameterValues &values, TADOConnection::Work work);
+    void *runOnce(const QString &text, const QVariantList &bound, bool &ran);
     void addCapacity(TooLongError &tooLong);
     bool isPreparedFor(const QString &text) const;
     void prepare(const QString &text);
-    void readDirectly(QSqlQuery &query, const QList<QMetaType> &types, const RowHandler &onRow);
-    void readThroughQt(QSqlQuery &query, int count, const RowHandler &onRow);
 
     QPointer<TADOConnection> m_connection;
     std::unique_ptr<QSqlQuery> m_query;

@@ -84,13 +84,6 @@ QString SqlDialect::lockingRead() const
     return QString();
 }
 
-QString SqlDialect::textMarker() const
-{
-    if (m_kind == Kind::MariaDB)
-        return QStringLiteral("TRIM(TRAILING CHAR(0 USING utf8mb4) FROM ?)");
-    return QStringLiteral("?");
-}
-
 QString SqlDialect::primaryKeyQuery() const
 {
     if (m_kind != Kind::MariaDB)

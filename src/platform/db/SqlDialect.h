@@ -30,11 +30,6 @@ public:
     // A query of the key columns, in order, of the table named by the
     // parameter ":tabella"; empty where the driver's catalogue serves.
     QString primaryKeyQuery() const;
-    // The marker that stands for a bound text value. Qt's ODBC driver passes
-    // a text's terminating NUL as part of its value; SQLite's driver stops
-    // there, MariaDB's keeps it (so "P%" would match nothing and "abc" would
-    // be stored as four characters).
-    QString textMarker() const;
     // The day of a date column, whatever form another tool stored it in.
     QString dayOf(const QString &quotedColumn) const;
     // A text column to compare byte for byte, whatever its collation

@@ -121,7 +121,6 @@ private:
         }
         m_out.literals.insert(int(m_out.occurrences.size()), literalValue(quoted));
         m_out.occurrences << QString();
-        m_out.markerOffsets << m_out.text.size();
         m_out.text += QLatin1Char('?');
         m_i = end;
     }
@@ -164,7 +163,6 @@ private:
             known = known || n.compare(name, Qt::CaseInsensitive) == 0;
         if (!known)
             m_out.names << name;
-        m_out.markerOffsets << m_out.text.size();
         m_out.text += QLatin1Char('?');
         m_i = end;
     }

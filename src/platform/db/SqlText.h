@@ -20,7 +20,6 @@ struct ParsedSql
     QStringList occurrences;    // the parameter name of each "?", in order
     QStringList names;          // distinct names, in order of first appearance
     QHash<int, QString> literals; // "?" markers that stand for a literal, by position
-    QList<qsizetype> markerOffsets; // where each "?" stands in `text`
     // The result takes every column of a table ("*", "t.*"): which columns
     // those are depends on the table at the time the statement runs.
     bool selectsAllColumns = false;

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build
   qt6-base-dev libqt6sql6-odbc qt6-image-formats-plugins qt6-translations-l10n
-  unixodbc unixodbc-dev libsqliteodbc sqlite3
+  unixodbc odbcinst unixodbc-dev libsqliteodbc sqlite3
   mariadb-server mariadb-client odbc-mariadb
   libgif-dev fonts-liberation2
   xvfb xauth poppler-utils socat

@@ -6,15 +6,20 @@
 # that was allowed to create files) gets the schema too.
 #
 # Honours XDG_DATA_HOME (where the database lives) and ODBCINI (the user's
-# odbc.ini), which is how the tests give every run a private copy.
+# odbc.ini), which is how the tests give every run a private copy. Without
+# ODBCINI the source goes where unixODBC reads it (odbc-user-ini.sh).
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
+. "$root/scripts/odbc-user-ini.sh"
 schema="$root/db/schema.sql"
 data_dir="${XDG_DATA_HOME:-$HOME/.local/share}/velmoria"
 db_file="$data_dir/velmoria.db"
-odbc_ini="${ODBCINI:-$HOME/.odbc.ini}"
 dsn="Velmoria"
+if ! odbc_ini="$(odbc_user_ini)"; then
+  echo "setup-db: odbcinst, which tells where unixODBC reads the user's data sources, is missing or gave no answer; install the package odbcinst" >&2
+  exit 1
+fi
 
 find_driver() {
   local candidate
@@ -58,3 +63,4 @@ Timeout     = 5000
 NoCreat     = 1
 INI
 echo "Data source $dsn created in $odbc_ini"
+odbc_user_ini_note "$odbc_ini"

@@ -21,11 +21,13 @@
 # Every failure stops the script with a message of its own (what failed and
 # what to check) and a non-zero exit.
 #
-# Honours ODBCINI (the user's odbc.ini), as setup-db.sh does.
+# Honours ODBCINI (the user's odbc.ini), as setup-db.sh does; without it the
+# source goes where unixODBC reads it (odbc-user-ini.sh). The driver reads
+# ~/.my.cnf under $HOME itself.
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
-odbc_ini="${ODBCINI:-$HOME/.odbc.ini}"
+. "$root/scripts/odbc-user-ini.sh"
 my_cnf="$HOME/.my.cnf"
 dsn="Velmoria"
 host="" port="3306" socket="" database="" user=""
@@ -92,6 +94,8 @@ find_driver() {
 driver="$(find_driver)" || fail "the MariaDB ODBC driver (libmaodbc.so) was not found." "Install the package odbc-mariadb."
 command -v mariadb >/dev/null || fail "the mariadb client is missing." "Install the package mariadb-client."
 command -v isql >/dev/null || fail "isql, which tries the data source, is missing." "Install the package unixodbc."
+odbc_ini="$(odbc_user_ini)" || fail "odbcinst, which tells where unixODBC reads the user's data sources, is missing or gave no answer." \
+  "Install the package odbcinst."
 
 if [ -z "${VELMORIA_DB_PASSWORD+set}" ]; then
   [ -t 0 ] || fail "no password was given, and there is no terminal to ask for it." \
@@ -284,6 +288,7 @@ fi
 
 if dsn_exists; then
   echo "Data source $dsn exists already in $odbc_ini: left as it is"
+  odbc_user_ini_note "$odbc_ini"
   exit 0
 fi
 
@@ -334,3 +339,4 @@ fi
 writing=false made=true
 if $password_in_my_cnf; then echo "Password of $user kept in the [odbc] group of $my_cnf"; fi
 echo "Data source $dsn created in $odbc_ini"
+odbc_user_ini_note "$odbc_ini"

@@ -68,7 +68,6 @@ TFormPrincipale::TFormPrincipale(QWidget *parent) : QMainWindow(parent), ui(new 
     setObjectName(QStringLiteral("FormPrincipale"));
     setCentralWidget(ui->MdiArea);
     TForm::setMdiArea(ui->MdiArea);
-    ui->Lista1->setSeparator(true);
 
     IdHTTP = new HttpClient(this);
     IdHTTP->setObjectName(QStringLiteral("IdHTTP"));
@@ -129,7 +128,10 @@ void TFormPrincipale::bindMenu()
     connect(ui->Finestre1, &QMenu::aboutToShow, this, &TFormPrincipale::fillWindowList);
 }
 
-// The open children are listed under "Finestra", after its separator.
+// The open children are listed under "Finestra", after its separator. The
+// separator has no text (one with a text is a section title, which the menu
+// always shows), so the menu hides it while nothing is above it, and the
+// list starts on the menu's first line.
 void TFormPrincipale::fillWindowList()
 {
     const QList<QAction *> actions = ui->Finestre1->actions();

@@ -17,6 +17,7 @@ private slots:
     void neverOverwritesAnExistingDataSource();
     void missingDatabaseIsNotCreatedButReported();
     void schemaIsBuiltIntoAnEmptyFile();
+    void sourceGoesWhereTheDriverManagerReadsIt();
     void serverSetUpKeepsAnExistingSourceAndThePasswordToItself();
     void serverMemoColumnsHoldWhatTheyHoldOnSQLite();
     void serverDeskWithDataRightsOnlyGetsItsSource();
@@ -31,6 +32,7 @@ private slots:
     void serverSchemaThatCannotBeReadIsRefused();
     void serverStopAfterTheSourceIsWrittenPutsBothFilesBack_data();
     void serverStopAfterTheSourceIsWrittenPutsBothFilesBack();
+    void serverSourceGoesWhereTheDriverManagerReadsIt();
 };
 
 // The same program runs against the embedded database and against the
@@ -57,6 +59,58 @@ struct ScriptRun
     QString output;
 };
 
+// Runs commands as an account whose home in the password database is not
+// its HOME (a container, a service account), without touching the real
+// account's home: each command runs in a mount namespace of its own, over a
+// copy of /etc/passwd that gives the account's user id the home `home`.
+// Where the machine lets no one make a mount namespace alone (root needs
+// CAP_SYS_ADMIN), a user namespace makes the account root inside it, and
+// the copy gives root that home.
+class PasswordHome
+{
+public:
+    PasswordHome(const QString &home, const QString &passwdCopy) : m_home(home), m_passwdCopy(passwdCopy) {}
+
+    QString home() const { return m_home; }
+    QString odbcIni() const { return m_home + "/.odbc.ini"; }
+
+    // Why no command can run so here; empty when they can.
+    QString unavailable()
+    {
+        QStringList said;
+        for (const QStringList &options : {QStringList(), QStringList{"--map-root-user"}}) {
+            m_options = options;
+            QProcess process;
+            process.setProcessChannelMode(QProcess::MergedChannels);
+            const QStringList command = wrapped({"true"});
+            process.start(command.first(), command.mid(1));
+            process.waitForFinished(30000);
+            if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
+                return QString();
+            said << QString::fromUtf8(process.readAll()).trimmed();
+        }
+        return "no mount namespace of its own can be made here, alone or in a user namespace: " + said.join("; ");
+    }
+
+    // `command` as the account runs it, to be started as it is.
+    QStringList wrapped(const QStringList &command) const
+    {
+        static const char *const script = R"sh(
+home="$1"; copy="$2"; shift 2
+uid="$(id -u)"
+awk -F: -v OFS=: -v uid="$uid" -v home="$home" \
+  '$3 == uid { $6 = home; found = 1 } { print } END { if (!found) print "desk", "x", uid, uid, "", home, "/bin/sh" }' \
+  /etc/passwd > "$copy" && mount --bind "$copy" /etc/passwd && exec "$@")sh";
+        return QStringList{"unshare", "--mount", "--propagation", "private"} + m_options
+            + QStringList{"bash", "-c", script, "bash", m_home, m_passwdCopy} + command;
+    }
+
+private:
+    QString m_home;
+    QString m_passwdCopy;
+    QStringList m_options;
+};
+
 // What a desk sets up with: its own odbc.ini, home folder (where ~/.my.cnf
 // lives) and temporary folder, and the password given in the environment,
 // or none.
@@ -66,7 +120,10 @@ struct Desk
     bool homeExists = true; // a service account's home may name no folder
     bool atTerminal = false; // on a terminal whose input ends at once
     QString toolsFirst;     // searched before PATH, for stand-ins of tools
-    QString odbcIni() const { return folder.filePath("odbc.ini"); }
+    // An account whose home in the password database is not HOME, with no
+    // ODBCINI: the driver manager reads the data sources there.
+    std::optional<PasswordHome> passwordHome;
+    QString odbcIni() const { return passwordHome ? passwordHome->odbcIni() : folder.filePath("odbc.ini"); }
     QString home() const { return folder.filePath("home"); }
     QString myCnf() const { return home() + "/.my.cnf"; }
     QString temporaryFolder() const { return folder.filePath("tmp"); }
@@ -77,8 +134,15 @@ struct Desk
             QDir().mkpath(home());
         QDir().mkpath(temporaryFolder());
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("ODBCINI", odbcIni());
+        if (passwordHome) {
+            env.remove("ODBCINI");
+            // No system data source of the tests' own stands in for it.
+            env.insert("ODBCSYSINI", folder.path());
+        } else {
+            env.insert("ODBCINI", odbcIni());
+        }
         env.insert("HOME", home());
+        env.insert("XDG_DATA_HOME", folder.filePath("data"));
         env.insert("TMPDIR", temporaryFolder());
         if (!toolsFirst.isEmpty())
             env.insert("PATH", toolsFirst + ":" + env.value("PATH"));
@@ -93,13 +157,21 @@ struct Desk
     // job is.
     ScriptRun setUp(const QStringList &arguments, const std::optional<QString> &password) const
     {
-        QStringList command = QStringList{"bash", VELMORIA_SOURCE_DIR "/scripts/setup-mariadb.sh"} + arguments;
+        return run(QStringList{"bash", VELMORIA_SOURCE_DIR "/scripts/setup-mariadb.sh"} + arguments, password);
+    }
+
+    ScriptRun setUpEmbedded() const { return run({"bash", VELMORIA_SOURCE_DIR "/scripts/setup-db.sh"}, std::nullopt); }
+
+    ScriptRun run(QStringList command, const std::optional<QString> &password) const
+    {
         if (atTerminal) {
             // script(1) runs a shell command line on a terminal of its own.
             for (QString &word : command)
                 word = "'" + word.replace("'", "'\\''") + "'";
             command = QStringList{"script", "--quiet", "--return", "--command", command.join(' '), "/dev/null"};
         }
+        if (passwordHome)
+            command = passwordHome->wrapped(command);
         QProcess process;
         process.setProcessEnvironment(environment(password));
         process.setProcessChannelMode(QProcess::MergedChannels);
@@ -115,13 +187,19 @@ struct Desk
     // Who the server says is connected through the data source "Velmoria",
     // reached by its name alone as the program reaches it (a process of its
     // own: the driver keeps the settings of a source once read).
-    QString userThroughSource() const
+    QString userThroughSource() const { return throughSource("SELECT CURRENT_USER()"); }
+
+    // What `query` gives through the data source "Velmoria", as above.
+    QString throughSource(const QString &query) const
     {
+        QStringList command = {"isql", "-b", "-x0x09", "-k", "DSN=Velmoria"};
+        if (passwordHome)
+            command = passwordHome->wrapped(command);
         QProcess process;
         process.setProcessEnvironment(environment(std::nullopt));
         process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start("isql", {"-b", "-x0x09", "-k", "DSN=Velmoria"});
-        process.write("SELECT CURRENT_USER()\n");
+        process.start(command.first(), command.mid(1));
+        process.write((query + "\n").toUtf8());
         process.closeWriteChannel();
         process.waitForFinished(60000);
         return QString::fromUtf8(process.readAll()).trimmed();
@@ -257,6 +335,38 @@ void TestSetup::schemaIsBuiltIntoAnEmptyFile()
     QCOMPARE(db.runSetup(), 0);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("not a database, but somebody's data"));
+}
+
+// The account a desk sets up with as `desk` sees it: its home in the
+// password database is not its HOME, and ODBCINI is not set.
+static bool onAccountWithAnotherHome(Desk &desk)
+{
+    desk.passwordHome.emplace(desk.folder.filePath("account"), desk.folder.filePath("passwd"));
+    return QDir().mkpath(desk.passwordHome->home());
+}
+
+// The source is written where the driver manager reads it, the message
+// names that file, and nothing goes under HOME.
+static void checkSourceWhereTheDriverManagerReadsIt(const Desk &desk, const ScriptRun &run)
+{
+    QVERIFY2(run.exitCode == 0, qPrintable(run.output));
+    QVERIFY2(run.output.contains("Data source Velmoria created in " + desk.odbcIni() + "\n"), qPrintable(run.output));
+    QVERIFY(desk.hasSource());
+    QVERIFY(!QFile::exists(desk.home() + "/.odbc.ini"));
+}
+
+void TestSetup::sourceGoesWhereTheDriverManagerReadsIt()
+{
+    Desk desk;
+    QVERIFY(onAccountWithAnotherHome(desk));
+    if (const QString why = desk.passwordHome->unavailable(); !why.isEmpty())
+        QSKIP(qPrintable(why));
+
+    const ScriptRun run = desk.setUpEmbedded();
+    checkSourceWhereTheDriverManagerReadsIt(desk, run);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(desk.throughSource("SELECT valore FROM info WHERE info = 'versione'"), QString("0.0.0"));
 }
 
 void TestSetup::serverSetUpKeepsAnExistingSourceAndThePasswordToItself()
@@ -579,6 +689,23 @@ void TestSetup::serverStopAfterTheSourceIsWrittenPutsBothFilesBack()
         QCOMPARE(readAll(desk.myCnf()).toUtf8(), myCnfBefore);
     QVERIFY2(QDir(desk.temporaryFolder()).isEmpty(),
              qPrintable(QDir(desk.temporaryFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(' ')));
+}
+
+void TestSetup::serverSourceGoesWhereTheDriverManagerReadsIt()
+{
+    TestDatabase db;
+    QVERIFY2(db.isValid(), qPrintable(db.error()));
+    ServerUser clerk(db, "home", "impiegato-7", DataRights, db.mariaDbName());
+    Desk desk;
+    QVERIFY(onAccountWithAnotherHome(desk));
+    if (const QString why = desk.passwordHome->unavailable(); !why.isEmpty())
+        QSKIP(qPrintable(why));
+
+    const ScriptRun run = desk.setUp(onTestDatabase(db, clerk.name()), QStringLiteral("impiegato-7"));
+    checkSourceWhereTheDriverManagerReadsIt(desk, run);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(desk.userThroughSource().contains(clerk.name() + "@localhost"), qPrintable(desk.userThroughSource()));
 }
 
 QTEST_GUILESS_MAIN(TestSetup)

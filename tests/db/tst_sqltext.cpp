@@ -108,6 +108,9 @@ void TestSqlText::driverErrorClasses_data()
                                                     << DriverErrorKind::Busy;
     QTest::newRow("SQLite read-only") << "S1000" << "8" << "[SQLite]attempt to write a readonly database (8)"
                                       << Kind::SQLite << DriverErrorKind::ReadOnly;
+    QTest::newRow("SQLite cannot make the files beside the database")
+        << "S1000" << "14" << "[SQLite]unable to open database file (14)" << Kind::SQLite
+        << DriverErrorKind::SideFilesCannotOpen;
     QTest::newRow("SQLite full") << "S1000" << "13" << "[SQLite]database or disk is full (13)" << Kind::SQLite
                                  << DriverErrorKind::Full;
     QTest::newRow("MariaDB read-only transaction") << "25006" << "1792"

@@ -21,6 +21,12 @@ DriverErrorKind classifySqliteCode(const QString &nativeCode, const QString &tex
         return DriverErrorKind::Busy;
     if (nativeCode == QLatin1String("8")) // SQLITE_READONLY
         return DriverErrorKind::ReadOnly;
+    // SQLITE_CANTOPEN from a statement: the connection holds the database
+    // file already, so what failed is a file beside it (the write-ahead log
+    // or its index, a journal), which a folder on a read-only file system
+    // cannot take. (A folder that only refuses this user gives READONLY.)
+    if (nativeCode == QLatin1String("14"))
+        return DriverErrorKind::SideFilesCannotOpen;
     if (nativeCode == QLatin1String("13")) // SQLITE_FULL
         return DriverErrorKind::Full;
     return DriverErrorKind::Other;
@@ -176,6 +182,15 @@ void DatabaseError::raise(const QSqlError &error, const QString &sqlState, SqlDi
                                                      "Rendere scrivibili il file del database e la sua cartella "
                                                      "(per un server: chiedere all'amministratore di riattivare "
                                                      "le scritture), poi riprovare."),
+                                      text),
+                            code, sqlState);
+    case DriverErrorKind::SideFilesCannotOpen:
+        throw DatabaseError(explained(QStringLiteral("Il database non si può aprire: accanto al suo file non si "
+                                                     "possono creare i file in cui tiene le modifiche in corso, di "
+                                                     "solito perché la cartella del database è di sola lettura (per "
+                                                     "esempio una cartella condivisa in sola lettura). Nulla è "
+                                                     "stato salvato. Rendere scrivibile la cartella del database, "
+                                                     "poi riprovare."),
                                       text),
                             code, sqlState);
     case DriverErrorKind::Full:

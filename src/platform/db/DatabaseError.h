@@ -44,8 +44,20 @@ private:
 // How a failure reported by a driver is to be understood, whatever the
 // database behind it. A connection is lost before the statement reached
 // the server (nothing of it was done), or in flight: the server had it,
-// and may have done it before the connection broke.
-enum class DriverErrorKind { Duplicate, Busy, ReadOnly, Full, TooLong, ConnectionLost, ConnectionLostInFlight, Other };
+// and may have done it before the connection broke. An embedded database
+// cannot open the files it keeps beside its own (its folder is read-only,
+// as a share given read-only is), and then neither reads nor writes.
+enum class DriverErrorKind {
+    Duplicate,
+    Busy,
+    ReadOnly,
+    SideFilesCannotOpen,
+    Full,
+    TooLong,
+    ConnectionLost,
+    ConnectionLostInFlight,
+    Other
+};
 DriverErrorKind classifyDriverError(const QString &sqlState, const QString &nativeCode, const QString &text,
                                     SqlDialect::Kind database);
 

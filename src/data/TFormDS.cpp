@@ -5,6 +5,7 @@
 #include "platform/db/TADOConnection.h"
 #include "platform/db/TADOQuery.h"
 #include "platform/db/TADOTable.h"
+#include "platform/db/Transaction.h"
 #include "platform/ui/BusyPointer.h"
 #include "platform/ui/MdiChildren.h"
 #include "platform/ui/TForm.h"
@@ -151,13 +152,15 @@ void TFormDS::VerificaEAggiornaConoscenze()
 void TFormDS::AggiungiConoscenzaPersone(const QString &idconosc)
 {
     const BusyPointer busy;
-    openAllPersons();
-    ADOTabConoscenzePersone->close();
-    ADOTabConoscenzePersone->open();
-    for (ADOQryPersone->first(); !ADOQryPersone->eof(); ADOQryPersone->next())
-        forListedPerson([&] {
-            addPairIfMissing(ADOQryPersone->fieldByName(QStringLiteral("idpers")).asString(), idconosc);
-        });
+    runInTransaction(ADOCon, [&] {
+        openAllPersons();
+        ADOTabConoscenzePersone->close();
+        ADOTabConoscenzePersone->open();
+        for (ADOQryPersone->first(); !ADOQryPersone->eof(); ADOQryPersone->next())
+            forListedPerson([&] {
+                addPairIfMissing(ADOQryPersone->fieldByName(QStringLiteral("idpers")).asString(), idconosc);
+            });
+    });
     ADOQryPersone->close();
     ADOTabConoscenzePersone->close();
 }
@@ -165,12 +168,14 @@ void TFormDS::AggiungiConoscenzaPersone(const QString &idconosc)
 void TFormDS::AggiungiConoscenzePersona(const QString &idpers)
 {
     const BusyPointer busy;
-    ADOQryConoscenze->close();
-    ADOQryConoscenze->open();
-    ADOTabConoscenzePersone->close();
-    ADOTabConoscenzePersone->open();
-    for (ADOQryConoscenze->first(); !ADOQryConoscenze->eof(); ADOQryConoscenze->next())
-        addPairIfMissing(idpers, ADOQryConoscenze->fieldByName(QStringLiteral("idconosc")).asString());
+    runInTransaction(ADOCon, [&] {
+        ADOQryConoscenze->close();
+        ADOQryConoscenze->open();
+        ADOTabConoscenzePersone->close();
+        ADOTabConoscenzePersone->open();
+        for (ADOQryConoscenze->first(); !ADOQryConoscenze->eof(); ADOQryConoscenze->next())
+            addPairIfMissing(idpers, ADOQryConoscenze->fieldByName(QStringLiteral("idconosc")).asString());
+    });
     ADOQryConoscenze->close();
     ADOTabConoscenzePersone->close();
 }

@@ -40,7 +40,12 @@ public:
     // current row; does nothing when the window owns no such dataset.
     void RefreshQueryInForm(QObject *form, const QString &queryName);
 
+    // Gives every listed person a row for every knowledge item; a failure
+    // keeps the rows stored before it, and the next run adds the others.
     void VerificaEAggiornaConoscenze();
+    // The rows of one new knowledge item, or of one new person: all of
+    // them or none, in one transaction (the caller's, when one is open,
+    // so that the new record goes with its rows).
     void AggiungiConoscenzaPersone(const QString &idconosc);
     void AggiungiConoscenzePersona(const QString &idpers);
 

@@ -6,6 +6,7 @@
 #include "platform/db/DatabaseError.h"
 #include "platform/db/TADOQuery.h"
 #include "platform/db/TADOTable.h"
+#include "platform/db/Transaction.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FocusOrder.h"
 #include "platform/ui/TDBAdvEdit.h"
@@ -89,16 +90,13 @@ void RecordWindow::BtnOkClick()
 void RecordWindow::confirmNewRecord()
 {
     copyEditTexts(*this, m_mainTable, m_copiedEditsSource);
-    m_mainTable->post();
-    m_code = m_keyEdit ? m_keyEdit->text() : m_mainTable->fieldByName(m_spec.keyField).asString();
+    storeNewRecord();
     if (m_spec.closeAfterFirstPost) {
-        afterFirstPost();
         Close();
         return;
     }
     if (!m_spec.keepNewCaptionAfterFirstPost)
         setCaption(m_spec.captionOf(*m_mainTable));
-    afterFirstPost();
     if (m_keyEdit)
         m_keyEdit->setEnabled(false);
     reopenWithCode(m_detailQueriesAfterFirstPost, m_mainTable->fieldByName(m_spec.keyField).asString());
@@ -108,6 +106,25 @@ void RecordWindow::confirmNewRecord()
         m_pages->setActivePageIndex(m_spec.frontPageAfterFirstPost);
     }
     m_mainTable->edit();
+}
+
+// The record and the rows that follow from it are stored together or not
+// at all: should any of them fail, or the commit, nothing is left in the
+// database and the record is pending again with what was typed, so that the
+// next OK stores it and all its rows.
+void RecordWindow::storeNewRecord()
+{
+    const QString codeBefore = m_code;
+    try {
+        postInTransaction(FormDS->ADOCon, m_mainTable, [this] {
+            m_mainTable->post();
+            m_code = m_keyEdit ? m_keyEdit->text() : m_mainTable->fieldByName(m_spec.keyField).asString();
+            afterFirstPost();
+        });
+    } catch (...) {
+        m_code = codeBefore;
+        throw;
+    }
 }
 
 void RecordWindow::BtnAnnullaClick()

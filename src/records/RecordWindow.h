@@ -66,7 +66,9 @@ protected:
 
     // Values of a new row beyond the empty code ("attivo" := 1, ...).
     virtual void setNewRowValues() {}
-    // After the first post of a new record (propagation of knowledge rows).
+    // After the first post of a new record, in the same transaction: the
+    // rows that follow from the record (knowledge rows). Throws to undo
+    // the record with them.
     virtual void afterFirstPost() {}
 
     void FormClose(CloseAction &action) override;
@@ -76,6 +78,7 @@ protected:
 
 private:
     void confirmNewRecord();
+    void storeNewRecord();
 
     RecordWindowSpec m_spec;
     QString m_code;

@@ -34,6 +34,7 @@ private slots:
     void deletionIsGuarded();
     void newItemReachesEveryPerson();
     void refusedNewItemStaysInInsertState();
+    void newItemIsStoredWithEveryPersonsRowOrNothing();
     void existingItemTakesTheChosenGroup();
     void groupIsAddedAsTyped();
     void groupInUseIsNotDeleted_data();
@@ -281,6 +282,51 @@ void TestKnowledge::refusedNewItemStaysInInsertState()
     QVERIFY(record->isReleased());
     QCOMPARE(count("SELECT count(*) FROM conoscenzepersone WHERE idconosc='K2'"), QString("3"));
     QCOMPARE(count("SELECT count(*) FROM conoscenzepersone WHERE idconosc='K1'"), QString("0"));
+}
+
+// The item and its row for every person are stored together: the
+// database refuses the last person's row, nothing is stored and the window
+// keeps the new item as typed; once the refusal is gone, "OK" with nothing
+// changed stores the item with all its rows and closes the window.
+void TestKnowledge::newItemIsStoredWithEveryPersonsRowOrNothing()
+{
+    addKnowledge(*m_app, "K1");
+    TFormConoscenze *list = openList();
+    QTest::mouseClick(button(list, "BtnInserimento"), Qt::LeftButton);
+    TFormConoscenza *record = recordWindow("Inserimento Nuova Conoscenza");
+    QVERIFY(record);
+    const QPointer<TFormConoscenza> window(record);
+    typeInto(record, "EditIdConoscenza", "K9");
+    typeInto(record, "DBAdvEdit1", "Carrello elevatore");
+    chooseGroup(record, "Magazzino");
+    m_app->exec(m_app->db.refusal("blocca_p3", "INSERT", "conoscenzepersone", "NEW.idpers = 'P3'"));
+    QTest::mouseClick(button(record, "BtnOk"), Qt::LeftButton);
+    m_app->exec(m_app->db.dropRefusal("blocca_p3"));
+    AppFixture::flush();
+
+    QCOMPARE(m_app->dialogs.boxes.size(), 1);
+    QVERIFY2(m_app->dialogs.boxes[0].text.contains("rifiutata"), qPrintable(m_app->dialogs.boxes[0].text));
+    QCOMPARE(count("SELECT count(*) FROM conoscenze WHERE idconosc='K9'"), QString("0"));
+    QCOMPARE(count("SELECT count(*) FROM conoscenzepersone"), QString("0"));
+    QVERIFY(window && !window->isReleased());
+    QCOMPARE(record->ADOTabConoscenza->state(), DataSetState::Insert);
+    QCOMPARE(record->caption(), QString("Inserimento Nuova Conoscenza"));
+    QCOMPARE(record->findChild<TDBAdvEdit *>("EditIdConoscenza")->lineEdit()->text(), QString("K9"));
+    QCOMPARE(record->findChild<TDBAdvEdit *>("DBAdvEdit1")->lineEdit()->text(), QString("Carrello elevatore"));
+    QCOMPARE(record->findChild<TAdvDBLookupComboBox *>("AdvDBLookupComboBox1")->comboBox()->currentText(),
+             QString("Magazzino"));
+
+    QTest::mouseClick(button(record, "BtnOk"), Qt::LeftButton);
+    AppFixture::flush();
+    QCOMPARE(m_app->dialogs.boxes.size(), 1);
+    QCOMPARE(count("SELECT descrizioneconoscenza || '/' || gruppoconoscenza FROM conoscenze WHERE idconosc='K9'"),
+             QString("Carrello elevatore/Magazzino"));
+    QCOMPARE(count("SELECT group_concat(idpers || ':' || presente, ' ') FROM "
+                   "(SELECT idpers, presente FROM conoscenzepersone WHERE idconosc='K9' ORDER BY idpers)"),
+             QString("P1:0 P2:0 P3:0"));
+    QVERIFY(!window || window->isReleased());
+    QCOMPARE(AppFixture::children(), QList<TForm *>{list});
+    QCOMPARE(grid(list)->rowCount(), 3);
 }
 
 void TestKnowledge::existingItemTakesTheChosenGroup()

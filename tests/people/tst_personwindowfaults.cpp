@@ -8,9 +8,12 @@
 #include "platform/db/TADOQuery.h"
 #include "platform/db/TADOTable.h"
 #include "platform/ui/TDBAdvEdit.h"
+#include "platform/ui/TDBAdvGrid.h"
 #include "platform/ui/TPageControl.h"
 #include "records/DetailWindow.h"
+#include "support/WindowProbe.h"
 
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -31,6 +34,8 @@ private slots:
     void tooLongTextOfADetailIsNamedByItsLabel();
     void confirmationAfterTheServerDroppedTheConnection();
     void confirmationAfterTheDatabaseFileWasRemoved();
+    void newPersonIsStoredWithAllHerRowsOrNothing_data();
+    void newPersonIsStoredWithAllHerRowsOrNothing();
 
 private:
     TFormPersona *openPerson(const QString &code);
@@ -38,6 +43,7 @@ private:
     void clickOk(TFormPersona *w);
     QString stored(const QString &column, const QString &code) const;
     void endConnection();
+    void limitDatabaseToItsSize(bool limited);
 
     AppFixture *m_app = nullptr;
 };
@@ -69,6 +75,8 @@ void TestPersonWindowFaults::init()
 void TestPersonWindowFaults::cleanup()
 {
     closeAllWindows();
+    if (!m_app->db.isMariaDb())
+        limitDatabaseToItsSize(false);
 }
 
 TFormPersona *TestPersonWindowFaults::openPerson(const QString &code)
@@ -137,6 +145,19 @@ void TestPersonWindowFaults::phoneLongerThanItsColumnIsRefusedUntilShortened()
     QVERIFY(!window || window->isReleased());
 }
 
+// The embedded database can grow no more on the program's connection, as
+// when its disk is full; or it can grow again.
+void TestPersonWindowFaults::limitDatabaseToItsSize(bool limited)
+{
+    QString pages = QStringLiteral("1073741823");
+    if (limited) {
+        // Without free pages every new page is refused.
+        m_app->exec(QStringLiteral("VACUUM"));
+        pages = FormDS->ADOCon->scalar(QStringLiteral("PRAGMA page_count")).toString();
+    }
+    FormDS->ADOCon->scalar(QStringLiteral("PRAGMA max_page_count = ") + pages);
+}
+
 // A detail window tells a too long text by its field's label too, and
 // keeps the row until the text is shortened.
 void TestPersonWindowFaults::tooLongTextOfADetailIsNamedByItsLabel()
@@ -178,10 +199,11 @@ void TestPersonWindowFaults::tooLongTextOfADetailIsNamedByItsLabel()
 }
 
 // The server dropped the connection while the window stood open. A new
-// record's "OK" is a write that fails: it says so, stores nothing, and the
-// next "OK" stores it once. A changed record is written in a transaction,
-// whose start finds the loss before anything is written: it goes on, on the
-// connection opened again. A command that only reads works at once.
+// record is stored with its rows in a transaction, whose start finds the
+// loss before anything is written: it goes on, on the connection opened
+// again, and stores the person once. A changed record is a single write
+// that fails: it says so, stores nothing, and the next "OK" stores it once.
+// A command that only reads works at once.
 void TestPersonWindowFaults::confirmationAfterTheServerDroppedTheConnection()
 {
     if (!m_app->db.isMariaDb())
@@ -195,20 +217,12 @@ void TestPersonWindowFaults::confirmationAfterTheServerDroppedTheConnection()
     endConnection();
     clickOk(added);
 
-    QCOMPARE(m_app->dialogs.boxes.size(), 1);
-    const QString message = m_app->dialogs.boxes[0].text;
-    QVERIFY2(message.startsWith("La connessione al database si era interrotta (il server chiude le sessioni rimaste "
-                                "inattive a lungo, o è stato riavviato): nulla è stato salvato. La connessione è "
-                                "stata riaperta: ripetere l'operazione (per esempio premere di nuovo OK).\n"),
-             qPrintable(message));
-    QVERIFY(addedWindow && !addedWindow->isReleased());
-    QCOMPARE(added->ADOTabPersone->state(), DataSetState::Insert);
-    QCOMPARE(m_app->db.sql(QStringLiteral("SELECT count(*) FROM persone WHERE idpers = %1").arg(lit(code))),
-             QString("0"));
-
-    clickOk(added);
-    QCOMPARE(m_app->dialogs.boxes.size(), 1);
+    QVERIFY2(m_app->dialogs.boxes.isEmpty(), qPrintable(m_app->dialogs.lastText()));
     QCOMPARE(stored("cognome", code), QString("Neri"));
+    QCOMPARE(m_app->db.sql(QStringLiteral("SELECT count(*) FROM conoscenzepersone WHERE idpers = %1").arg(lit(code))),
+             QString("2"));
+    QVERIFY(addedWindow && !addedWindow->isReleased());
+    QCOMPARE(added->ADOTabPersone->state(), DataSetState::Edit);
     QVERIFY(clickButton(added, "BtnAnnulla"));
     AppFixture::flush();
 
@@ -219,14 +233,17 @@ void TestPersonWindowFaults::confirmationAfterTheServerDroppedTheConnection()
     type(w, "EditNome", QStringLiteral("Marco Maria"));
     endConnection();
     clickOk(w);
-    QCOMPARE(m_app->dialogs.boxes.size(), 2);
-    const QString sentence = message.section('\n', 0, 0) + '\n';
-    QVERIFY2(m_app->dialogs.boxes[1].text.startsWith(sentence), qPrintable(m_app->dialogs.lastText()));
+    QCOMPARE(m_app->dialogs.boxes.size(), 1);
+    QVERIFY2(m_app->dialogs.boxes[0].text.startsWith(
+                 "La connessione al database si era interrotta (il server chiude le sessioni rimaste inattive a "
+                 "lungo, o è stato riavviato): nulla è stato salvato. La connessione è stata riaperta: ripetere "
+                 "l'operazione (per esempio premere di nuovo OK).\n"),
+             qPrintable(m_app->dialogs.lastText()));
     QVERIFY(window && !window->isReleased());
     QCOMPARE(w->ADOTabPersone->state(), DataSetState::Edit);
     QCOMPARE(stored("nome", Marco), QString("Marco"));
     clickOk(w);
-    QVERIFY2(m_app->dialogs.boxes.size() == 2, qPrintable(m_app->dialogs.lastText()));
+    QVERIFY2(m_app->dialogs.boxes.size() == 1, qPrintable(m_app->dialogs.lastText()));
     QCOMPARE(stored("nome", Marco), QString("Marco Maria"));
     QVERIFY(!window || window->isReleased());
 
@@ -235,7 +252,7 @@ void TestPersonWindowFaults::confirmationAfterTheServerDroppedTheConnection()
     auto *list = qobject_cast<TFormPersone *>(FormDS->GetChildForm(FormPrincipale, "FormPersone"));
     QVERIFY(list);
     QCOMPARE(list->ADOQryPersone->recordCount(), 4);
-    QCOMPARE(m_app->dialogs.boxes.size(), 2);
+    QCOMPARE(m_app->dialogs.boxes.size(), 1);
 }
 
 // The database file was moved away while the window stood open: "OK" is
@@ -264,6 +281,108 @@ void TestPersonWindowFaults::confirmationAfterTheDatabaseFileWasRemoved()
     QCOMPARE(m_app->dialogs.boxes.size(), 1);
     QCOMPARE(stored("nome", Marco), QString("Marco Maria"));
     QVERIFY(!window || window->isReleased());
+}
+
+namespace {
+enum Fault { RowRefused, DiskFull, CommitFails };
+}
+
+void TestPersonWindowFaults::newPersonIsStoredWithAllHerRowsOrNothing_data()
+{
+    QTest::addColumn<int>("fault");
+    QTest::newRow("a knowledge row refused") << int(RowRefused);
+    QTest::newRow("the disk full") << int(DiskFull);
+    QTest::newRow("the commit failing") << int(CommitFails);
+}
+
+// A new person's "OK" stores her with a knowledge row for every item, or
+// nothing. The database fails after some of her rows, or at the commit
+// after all of them: the box tells the failure, nothing of her is stored,
+// and the window still holds her new record as typed; once the cause is
+// gone, "OK" with nothing changed stores her and every row.
+void TestPersonWindowFaults::newPersonIsStoredWithAllHerRowsOrNothing()
+{
+    QFETCH(int, fault);
+    const bool mariaDb = m_app->db.isMariaDb();
+    if (fault == DiskFull && mariaDb)
+        QSKIP("a full disk is made here by limiting the embedded database's size");
+    // Enough items for her rows to need pages the table does not have yet.
+    QStringList items;
+    for (int i = 100; i < 400; ++i)
+        items << QStringLiteral("('K%1')").arg(i);
+    m_app->exec(QStringLiteral("INSERT INTO conoscenze (idconosc) VALUES ") + items.join(QLatin1Char(',')));
+    const QString code = QStringLiteral("Zoë N'1");
+    const QString codeIs = QStringLiteral("idpers = ") + lit(code);
+    auto *w = new TFormPersona(FormPrincipale, QString(), true);
+    w->Show();
+    QPointer<TFormPersona> window(w);
+    type(w, "EditIdPersona", code);
+    type(w, "EditCognome", QStringLiteral("Nerì"));
+    type(w, "EditNome", QStringLiteral("Anna"));
+
+    const QString file = mariaDb ? QString() : m_app->db.databaseFile();
+    const QString session = mariaDb ? FormDS->ADOCon->scalar("SELECT CONNECTION_ID()").toString() : QString();
+    QString told;
+    QMetaObject::Connection atCommit;
+    switch (fault) {
+    case RowRefused:
+        m_app->exec(m_app->db.refusal("blocca_conoscenze", "INSERT", "conoscenzepersone", "NEW.idconosc = 'K250'"));
+        told = QStringLiteral("rifiutata");
+        break;
+    case DiskFull:
+        limitDatabaseToItsSize(true);
+        told = QStringLiteral("Il disco del database è pieno: nulla è stato salvato. ");
+        break;
+    case CommitFails:
+        // Her rows written (the table they go through closed again), the
+        // database file goes, or the server ends the session, before the
+        // commit.
+        atCommit = connect(FormDS->ADOTabConoscenzePersone, &TDataSet::activeChanged, this,
+                           [&, opened = false](bool active) mutable {
+            opened = opened || active;
+            if (active || !opened)
+                return;
+            disconnect(atCommit);
+            if (mariaDb)
+                m_app->db.sql("KILL " + session);
+            else
+                QVERIFY(QFile::rename(file, file + ".altrove"));
+        });
+        told = mariaDb ? QStringLiteral("La connessione al database si")
+                       : "Il file del database " + file + " non c'è più";
+        break;
+    }
+    clickOk(w);
+    if (fault == CommitFails && !mariaDb)
+        QVERIFY(QFile::rename(file + ".altrove", file));
+
+    QCOMPARE(m_app->dialogs.boxes.size(), 1);
+    QVERIFY2(m_app->dialogs.boxes[0].text.contains(told), qPrintable(m_app->dialogs.boxes[0].text));
+    QCOMPARE(m_app->db.sql("SELECT count(*) FROM persone WHERE " + codeIs), QString("0"));
+    QCOMPARE(m_app->db.sql("SELECT count(*) FROM conoscenzepersone"), QString("0"));
+    QVERIFY(window && !window->isReleased());
+    QCOMPARE(w->ADOTabPersone->state(), DataSetState::Insert);
+    QCOMPARE(w->caption(), QString("Inserimento Nuova Persona"));
+    QVERIFY(w->findChild<TDBAdvEdit *>("EditIdPersona")->isEnabled());
+    QCOMPARE(visiblePages(w->findChild<TPageControl *>("PC")), QList<int>({0}));
+    for (const auto &[edit, typed] : {std::pair{"EditIdPersona", code}, {"EditCognome", QStringLiteral("Nerì")},
+                                      {"EditNome", QStringLiteral("Anna")}})
+        QCOMPARE(w->findChild<TDBAdvEdit *>(edit)->lineEdit()->text(), typed);
+
+    if (fault == DiskFull)
+        limitDatabaseToItsSize(false);
+    else if (fault == RowRefused)
+        m_app->exec(m_app->db.dropRefusal("blocca_conoscenze"));
+    clickOk(w);
+    QCOMPARE(m_app->dialogs.boxes.size(), 1);
+    QCOMPARE(m_app->db.sql("SELECT cognome || '/' || nome FROM persone WHERE " + codeIs), QString("Nerì/Anna"));
+    QCOMPARE(m_app->db.sql("SELECT count(*) || '/' || sum(presente) FROM conoscenzepersone WHERE " + codeIs),
+             QString("302/0"));
+    QCOMPARE(m_app->db.sql("SELECT count(*) FROM conoscenzepersone"), QString("302"));
+    QCOMPARE(w->caption(), QStringLiteral("Scheda : ") + code + QStringLiteral(" Nerì Anna"));
+    QCOMPARE(w->ADOTabPersone->state(), DataSetState::Edit);
+    QCOMPARE(visiblePages(w->findChild<TPageControl *>("PC")), QList<int>({0, 1, 2, 3, 4, 5, 6, 7}));
+    QCOMPARE(w->findChild<TDBAdvGrid *>("GridC")->rowCount(), 303);
 }
 
 QTEST_MAIN(TestPersonWindowFaults)

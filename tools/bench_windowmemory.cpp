@@ -56,6 +56,9 @@ void editThroughList(const QString &list, const QString &window, const char *fie
     auto *edit = record->findChild<TDBAdvEdit *>(QLatin1String(field));
     require(edit && clickAndReplace(edit->lineEdit(), text), "the field cannot be typed into");
     require(clickButton(record, "BtnOk"), "OK cannot be clicked");
+    // What the program's event loop does between two commands of the user:
+    // the events posted meanwhile handled, the windows closed freed.
+    QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     require(!child(window), "OK left the record window open");
 }

@@ -29,10 +29,13 @@
 #include "support/UserInput.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
+#include <QCommonStyle>
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPainter>
 #include <QDeadlineTimer>
 #include <QTimer>
 #include <QPushButton>
@@ -55,6 +58,7 @@ private slots:
     void hiddenDialogsBuildTheirWidgetsWhenFirstShown();
     void ownPicturesLoad();
     void windowsDrawTheirPicturesFromOnePicture();
+    void arrowsAreDrawnFromOnePaletteForEachTextColour();
     void qtDialogsSpeakItalianAndTheBoxesKeepTheirButtons();
 
 private:
@@ -330,6 +334,57 @@ void TestStartUp::windowsDrawTheirPicturesFromOnePicture()
         QVERIFY2(pictures->size() == 1, qPrintable(QStringLiteral("%1: %2 pictures").arg(pictures.key()).arg(pictures->size())));
     QVERIFY(dialogs.boxes.isEmpty());
     shutDown();
+}
+
+namespace {
+
+// The palettes the arrows are drawn with, by the key they go under, and
+// the colour of their text.
+class ArrowRecorder : public QCommonStyle
+{
+public:
+    explicit ArrowRecorder(QMap<qint64, QColor> *drawn) : m_drawn(drawn) {}
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget) const override
+    {
+        if (element == PE_IndicatorArrowDown)
+            m_drawn->insert(option->palette.cacheKey(), option->palette.windowText().color());
+        QCommonStyle::drawPrimitive(element, option, painter, widget);
+    }
+
+private:
+    QMap<qint64, QColor> *m_drawn;
+};
+
+} // namespace
+
+// Combo boxes of windows opened one after another, each with a palette of
+// its own (as the style sheet gives them), have their arrows drawn from one
+// palette for each colour of text: the style keeps what it draws under the
+// palette's key, so an arrow would be kept again for every new combo box.
+void TestStartUp::arrowsAreDrawnFromOnePaletteForEachTextColour()
+{
+    QMap<qint64, QColor> drawn;
+    EmbeddedIconStyle style(new ArrowRecorder(&drawn));
+    const QColor text(0x10, 0x20, 0x30);
+    QImage canvas(40, 20, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&canvas);
+    for (const QColor &colour : {text, text, QColor(Qt::red)}) {
+        QComboBox combo;
+        QPalette own = combo.palette();
+        own.setColor(QPalette::WindowText, colour);
+        own.setColor(QPalette::Base, QColor(0xff, 0xff, 0xfe));
+        combo.setPalette(own);
+        QStyleOption arrow;
+        arrow.initFrom(&combo);
+        arrow.rect = canvas.rect();
+        style.drawPrimitive(QStyle::PE_IndicatorArrowDown, &arrow, &painter, &combo);
+    }
+    QCOMPARE(drawn.size(), 2);
+    QSet<QRgb> colours;
+    for (const QColor &colour : std::as_const(drawn))
+        colours << colour.rgba();
+    QCOMPARE(colours, QSet<QRgb>({text.rgba(), QColor(Qt::red).rgba()}));
 }
 
 namespace {

@@ -4,8 +4,10 @@
 #include "app/TFormPrincipale.h"
 #include "catalogue/TFormSelezionaConoscenza.h"
 #include "catalogue/TFormSelezioneMansione.h"
+#include "courses/TFormCorso.h"
 #include "courses/TFormValutazionePersonaCorso.h"
 #include "data/TFormDS.h"
+#include "people/TFormPersona.h"
 #include "people/TFormSelezionePersona.h"
 #include "people/TFormValutazione.h"
 #include "platform/db/TADOQuery.h"
@@ -15,6 +17,7 @@
 #include "reports/TFormSelezioneStampaCorsi.h"
 #include "reports/TFormStampe.h"
 #include "platform/report/ReportPreviewDialog.h"
+#include "platform/ui/TAdvDBDateTimePicker.h"
 #include "platform/ui/TDBAdvEdit.h"
 #include "platform/ui/TRadioGroup.h"
 #include "platform/db/TADOConnection.h"
@@ -26,10 +29,13 @@
 #include "support/UserInput.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
+#include <QCommonStyle>
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPainter>
 #include <QDeadlineTimer>
 #include <QTimer>
 #include <QPushButton>
@@ -51,6 +57,8 @@ private slots:
     void missingStyleIsReportedAndTheRunGoesOn();
     void hiddenDialogsBuildTheirWidgetsWhenFirstShown();
     void ownPicturesLoad();
+    void windowsDrawTheirPicturesFromOnePicture();
+    void arrowsAreDrawnFromOnePaletteForEachTextColour();
     void qtDialogsSpeakItalianAndTheBoxesKeepTheirButtons();
 
 private:
@@ -291,6 +299,94 @@ void TestStartUp::ownPicturesLoad()
         QVERIFY(!style.standardIcon(standard).pixmap(16, 16).isNull());
 }
 
+// Window after window, the OK and Annulla buttons and the clear buttons of
+// the date pickers are drawn from one picture each: a picture made anew for
+// each window is another picture to Qt, and what it draws of each one stays
+// in its pixmap cache.
+void TestStartUp::windowsDrawTheirPicturesFromOnePicture()
+{
+    DialogRecorder dialogs;
+    QVERIFY(startUp(*qApp));
+    showMainWindow();
+    const QList<TForm *> windows = {new TFormPersona(FormPrincipale, QString(), true),
+                                    new TFormCorso(FormPrincipale, QString(), true),
+                                    new TFormPersona(FormPrincipale, QString(), true),
+                                    new TFormCorso(FormPrincipale, QString(), true)};
+    // The picture a button shows, as drawn, by the key Qt keeps it under
+    // (the person window's buttons show none).
+    QMap<QString, QSet<qint64>> drawn;
+    const auto draw = [&drawn](const QString &what, const QIcon &icon) {
+        if (!icon.isNull())
+            drawn[what] << icon.pixmap(QSize(16, 16)).cacheKey();
+    };
+    for (TForm *window : windows) {
+        window->Show();
+        for (const char *button : {"BtnOk", "BtnAnnulla"})
+            draw(button, window->findChild<QPushButton *>(button)->icon());
+        for (TAdvDBDateTimePicker *picker : window->findChildren<TAdvDBDateTimePicker *>()) {
+            QAction *clear = picker->lineEdit()->findChild<QAction *>("_q_qlineeditclearaction");
+            QVERIFY(clear);
+            draw("clear", clear->icon());
+        }
+    }
+    QCOMPARE(drawn.keys(), QStringList({"BtnAnnulla", "BtnOk", "clear"}));
+    for (auto pictures = drawn.cbegin(); pictures != drawn.cend(); ++pictures)
+        QVERIFY2(pictures->size() == 1, qPrintable(QStringLiteral("%1: %2 pictures").arg(pictures.key()).arg(pictures->size())));
+    QVERIFY(dialogs.boxes.isEmpty());
+    shutDown();
+}
+
+namespace {
+
+// The palettes the arrows are drawn with, by the key they go under, and
+// the colour of their text.
+class ArrowRecorder : public QCommonStyle
+{
+public:
+    explicit ArrowRecorder(QMap<qint64, QColor> *drawn) : m_drawn(drawn) {}
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget) const override
+    {
+        if (element == PE_IndicatorArrowDown)
+            m_drawn->insert(option->palette.cacheKey(), option->palette.windowText().color());
+        QCommonStyle::drawPrimitive(element, option, painter, widget);
+    }
+
+private:
+    QMap<qint64, QColor> *m_drawn;
+};
+
+} // namespace
+
+// Combo boxes of windows opened one after another, each with a palette of
+// its own (as the style sheet gives them), have their arrows drawn from one
+// palette for each colour of text: the style keeps what it draws under the
+// palette's key, so an arrow would be kept again for every new combo box.
+void TestStartUp::arrowsAreDrawnFromOnePaletteForEachTextColour()
+{
+    QMap<qint64, QColor> drawn;
+    EmbeddedIconStyle style(new ArrowRecorder(&drawn));
+    const QColor text(0x10, 0x20, 0x30);
+    QImage canvas(40, 20, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&canvas);
+    for (const QColor &colour : {text, text, QColor(Qt::red)}) {
+        QComboBox combo;
+        QPalette own = combo.palette();
+        own.setColor(QPalette::WindowText, colour);
+        own.setColor(QPalette::Base, QColor(0xff, 0xff, 0xfe));
+        combo.setPalette(own);
+        QStyleOption arrow;
+        arrow.initFrom(&combo);
+        arrow.rect = canvas.rect();
+        style.drawPrimitive(QStyle::PE_IndicatorArrowDown, &arrow, &painter, &combo);
+    }
+    QCOMPARE(drawn.size(), 2);
+    QSet<QRgb> colours;
+    for (const QColor &colour : std::as_const(drawn))
+        colours << colour.rgba();
+    QCOMPARE(colours, QSet<QRgb>({text.rgba(), QColor(Qt::red).rgba()}));
+}
+
 namespace {
 
 // A window as the user reads it: its title, then the texts of its labels,
@@ -309,16 +405,20 @@ QStringList textsOf(QWidget *window)
     return texts;
 }
 
-// Reads the next modal window when it shows, then presses its button
-// `press` (or closes it when it has none such). The reader goes with its
-// owner, and gives up after a while: it never reaches a later window.
-void readNextModal(QObject *owner, QStringList *texts, const QString &press)
+// Reads the modal window of class `kind` when it shows, then presses its
+// button `press` (or closes it when it has none such). A modal window of
+// another kind, the one already up among them, is left alone. The reader
+// goes with its owner, and gives up after a while: it never reaches a
+// later window.
+void readModal(QObject *owner, const char *kind, QStringList *texts, const QString &press)
 {
     auto *timer = new QTimer(owner);
     timer->setInterval(10);
-    const QDeadlineTimer giveUp(10000);
-    QObject::connect(timer, &QTimer::timeout, [timer, texts, press, giveUp] {
+    const QDeadlineTimer giveUp(60000);
+    QObject::connect(timer, &QTimer::timeout, [timer, kind, texts, press, giveUp] {
         QWidget *modal = QApplication::activeModalWidget();
+        if (modal && !modal->inherits(kind))
+            modal = nullptr;
         if (!modal && !giveUp.hasExpired())
             return;
         timer->stop();
@@ -349,8 +449,10 @@ void TestStartUp::qtDialogsSpeakItalianAndTheBoxesKeepTheirButtons()
         showMainWindow();
         dialogs.workNextModal([&](QDialog *preview) {
             QVERIFY(qobject_cast<ReportPreviewDialog *>(preview));
-            for (const char *command : {"actionFind", "actionPageSetup", "actionSave"}) {
-                readNextModal(&readers, &seen[command], "Annulla");
+            const std::pair<const char *, const char *> commands[] = {
+                {"actionFind", "QInputDialog"}, {"actionPageSetup", "QPageSetupDialog"}, {"actionSave", "QFileDialog"}};
+            for (const auto &[command, dialog] : commands) {
+                readModal(&readers, dialog, &seen[command], "Annulla");
                 QVERIFY(clickToolButton(preview->findChild<QAction *>(command)));
             }
             QVERIFY(clickToolButton(preview->findChild<QAction *>("actionClose")));
@@ -378,13 +480,13 @@ void TestStartUp::qtDialogsSpeakItalianAndTheBoxesKeepTheirButtons()
 
     // The program's own boxes, as the user sees them.
     QStringList box;
-    readNextModal(&readers, &box, "OK");
+    readModal(&readers, "QMessageBox", &box, "OK");
     Dialogs::showError("Impossibile salvare");
     QCOMPARE(box, QStringList({"Error", "Impossibile salvare", "OK"}));
-    readNextModal(&readers, &box, "Cancel");
+    readModal(&readers, "QMessageBox", &box, "Cancel");
     QVERIFY(!Dialogs::confirm("Eliminare?"));
     QCOMPARE(box, QStringList({"Confirm", "Eliminare?", "OK", "Cancel"}));
-    readNextModal(&readers, &box, "OK");
+    readModal(&readers, "QMessageBox", &box, "OK");
     Dialogs::showMessage("Aggiornamento Completato!");
     QCOMPARE(box, QStringList({"Gestione Velmoriamento", "Aggiornamento Completato!", "OK"}));
     shutDown();

@@ -2,6 +2,9 @@
 
 #include "EmbeddedImage.h"
 
+#include <QHash>
+#include <QStyleOption>
+
 QIcon EmbeddedIconStyle::standardIcon(StandardPixmap standardIcon, const QStyleOption *option,
                                       const QWidget *widget) const
 {
@@ -19,4 +22,39 @@ QIcon EmbeddedIconStyle::standardIcon(StandardPixmap standardIcon, const QStyleO
             return embeddedIcon(QLatin1String(picture.resource));
     }
     return QProxyStyle::standardIcon(standardIcon, option, widget);
+}
+
+namespace {
+
+bool isArrow(QStyle::PrimitiveElement element)
+{
+    return element == QStyle::PE_IndicatorArrowDown || element == QStyle::PE_IndicatorArrowUp
+        || element == QStyle::PE_IndicatorArrowLeft || element == QStyle::PE_IndicatorArrowRight;
+}
+
+// One palette for each colour of text: an arrow takes nothing else from it.
+const QPalette &paletteForText(const QColor &text)
+{
+    static QHash<QRgb, QPalette> palettes;
+    auto palette = palettes.find(text.rgba());
+    if (palette == palettes.end()) {
+        QPalette shared;
+        shared.setBrush(QPalette::WindowText, text);
+        palette = palettes.insert(text.rgba(), shared);
+    }
+    return *palette;
+}
+
+} // namespace
+
+void EmbeddedIconStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                                      const QWidget *widget) const
+{
+    if (!option || !isArrow(element)) {
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        return;
+    }
+    QStyleOption arrow = *option;
+    arrow.palette = paletteForText(option->palette.windowText().color());
+    QProxyStyle::drawPrimitive(element, &arrow, painter, widget);
 }

@@ -1,6 +1,7 @@
 #include "EmbeddedImage.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QImageReader>
 #include <QResource>
 #include <QtEndian>
@@ -77,7 +78,14 @@ QImage embeddedBitmap(const QString &resourcePath)
 
 QIcon embeddedIcon(const QString &resourcePath)
 {
-    return QIcon(embeddedPixmap(resourcePath));
+    // One icon a picture for the run. A pixmap made again for each window
+    // is a new picture to Qt, and each size drawn of it would stay in Qt's
+    // pixmap cache under a key of its own until the cache is full.
+    static QHash<QString, QIcon> made;
+    auto icon = made.constFind(resourcePath);
+    if (icon == made.cend())
+        icon = made.insert(resourcePath, QIcon(embeddedPixmap(resourcePath)));
+    return *icon;
 }
 
 QIcon buttonIcon(ButtonImage image)

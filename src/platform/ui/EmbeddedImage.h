@@ -15,6 +15,7 @@
 // searched.
 QImage embeddedBitmap(const QString &resourcePath);
 QPixmap embeddedPixmap(const QString &resourcePath);
+// The same icon, made at its first use, for every caller.
 QIcon embeddedIcon(const QString &resourcePath);
 
 // The pictures of the buttons the windows share, carried under

@@ -4,8 +4,16 @@
 
 MdiChildWindow::MdiChildWindow(QWidget *parent) : QMdiSubWindow(parent)
 {
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { noteFocus(now); });
-    connect(this, &QMdiSubWindow::windowStateChanged, this, &MdiChildWindow::stateChanged);
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { noteFocus(now); });
+    m_stateWatch = connect(this, &QMdiSubWindow::windowStateChanged, this, &MdiChildWindow::stateChanged);
+}
+
+MdiChildWindow::~MdiChildWindow()
+{
+    disconnect(m_focusWatch);
+    disconnect(m_stateWatch);
+    m_dying = true;
+    delete widget();
 }
 
 void MdiChildWindow::noteFocus(QWidget *now)

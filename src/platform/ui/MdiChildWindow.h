@@ -16,11 +16,7 @@ class MdiChildWindow : public QMdiSubWindow
     Q_OBJECT
 public:
     explicit MdiChildWindow(QWidget *parent = nullptr);
-    ~MdiChildWindow() override
-    {
-        m_dying = true;
-        delete widget();
-    }
+    ~MdiChildWindow() override;
     bool isDying() const { return m_dying; }
 
 private:
@@ -29,4 +25,9 @@ private:
 
     bool m_dying = false;
     QPointer<QWidget> m_lastFocus;
+    // Cut in the destructor: the base class's destructor still moves the
+    // focus and the window state, and would call them on what is no longer
+    // this class.
+    QMetaObject::Connection m_focusWatch;
+    QMetaObject::Connection m_stateWatch;
 };

@@ -164,9 +164,9 @@ inline bool restPointerOn(QWidget *target, QPoint at)
     // From elsewhere, so that the pointer moves.
     QTest::mouseMove(target->window(), QPoint(0, 0));
     QTest::mouseMove(target, at);
-    QTest::qWaitFor([&watch] { return watch.asked; });
+    const bool asked = QTest::qWaitFor([&watch] { return watch.asked; });
     target->removeEventFilter(&watch);
-    return watch.asked || UserInput::refuse(QStringLiteral("no tool tip was asked of %1").arg(UserInput::nameOf(target)));
+    return asked || UserInput::refuse(QStringLiteral("no tool tip was asked of %1").arg(UserInput::nameOf(target)));
 }
 
 // A click on the tab of page `index`.

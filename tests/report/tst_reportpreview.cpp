@@ -149,6 +149,8 @@ private slots:
 
 private:
     void trigger(const QString &actionName);
+    // The report exported with Esportazione rapida and printed, both to PDF.
+    QStringList exportedAndPrintedPdfs();
     PreparedReport::Position positionOf(const QString &text) const;
 
     std::unique_ptr<ReportPreviewDialog> m_preview;
@@ -193,6 +195,18 @@ void TestReportPreview::cleanup()
 {
     m_preview.reset();
     m_folder.reset();
+}
+
+QStringList TestReportPreview::exportedAndPrintedPdfs()
+{
+    const QString exported = m_folder->filePath("exported.pdf");
+    m_fileNames = {exported};
+    trigger("actionQuickExport");
+    const QString printed = m_folder->filePath("printed.pdf");
+    m_preview->printer().setOutputFormat(QPrinter::PdfFormat);
+    m_preview->printer().setOutputFileName(printed);
+    trigger("actionPrint");
+    return {exported, printed};
 }
 
 void TestReportPreview::trigger(const QString &actionName)
@@ -612,16 +626,9 @@ void TestReportPreview::pageSetupPreparesTheReportOnThePageChosen()
     const double dotsPerMm = ReportUnits::dotsPerMm(m_preview->pageView()->logicalDpiX());
     QCOMPARE(m_preview->pageView()->width(), qRound(297 * dotsPerMm));
 
-    const QString exported = m_folder->filePath("exported.pdf");
-    m_fileNames = {exported};
-    trigger("actionQuickExport");
-    const QString printed = m_folder->filePath("printed.pdf");
-    m_preview->printer().setOutputFormat(QPrinter::PdfFormat);
-    m_preview->printer().setOutputFileName(printed);
-    trigger("actionPrint");
-
+    const QStringList pdfs = exportedAndPrintedPdfs();
     QCOMPARE(m_messages, QStringList());
-    for (const QString &pdf : {exported, printed}) {
+    for (const QString &pdf : pdfs) {
         const QList<QSizeF> sizes = pdfPageSizes(pdf);
         QCOMPARE(sizes.size(), m_preview->pageCount());
         for (const QSizeF &size : sizes)
@@ -669,15 +676,9 @@ void TestReportPreview::pageSetupShowsAndAppliesTheReportsMargins()
     const double dotsPerMm = ReportUnits::dotsPerMm(m_preview->pageView()->logicalDpiX());
     QCOMPARE(m_preview->pageView()->primitiveRect(positionOf("Stock by region").primitive).top(), qRound(30 * dotsPerMm));
 
-    const QString exported = m_folder->filePath("exported.pdf");
-    m_fileNames = {exported};
-    trigger("actionQuickExport");
-    const QString printed = m_folder->filePath("printed.pdf");
-    m_preview->printer().setOutputFormat(QPrinter::PdfFormat);
-    m_preview->printer().setOutputFileName(printed);
-    trigger("actionPrint");
+    const QStringList pdfs = exportedAndPrintedPdfs();
     QCOMPARE(m_messages, QStringList());
-    for (const QString &pdf : {exported, printed}) {
+    for (const QString &pdf : pdfs) {
         const QPointF stock = pdfWordTopLeft(pdf, "Stock");
         QVERIFY2(qAbs(stock.x() - 25) < 1 && qAbs(stock.y() - 30) < 1,
                  qPrintable(QStringLiteral("%1: %2, %3").arg(pdf).arg(stock.x()).arg(stock.y())));

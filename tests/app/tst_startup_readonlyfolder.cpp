@@ -6,12 +6,9 @@
 // who runs the tests in a container, passes over the permissions of a
 // folder, never over a read-only file system. The mount is made in a mount
 // namespace of this program's own, so nobody else sees it.
-#include "app/StartUp.h"
-#include "app/TFormPrincipale.h"
-#include "data/TFormDS.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/TADOConnection.h"
-#include "support/DialogRecorder.h"
+#include "support/FailedStartUp.h"
 #include "support/TestDatabase.h"
 
 #include <QApplication>
@@ -136,16 +133,10 @@ void TestStartUpFromReadOnlyFolder::startTellsTheFolderIsReadOnly()
     ReadOnlyMount share(QFileInfo(db.databaseFile()).path());
     QVERIFY2(share.error().isEmpty(), qPrintable(share.error()));
 
-    DialogRecorder dialogs;
-    QVERIFY(!startUp(*qApp));
-    QVERIFY(!FormPrincipale);
-    QVERIFY(!FormDS);
-    QCOMPARE(dialogs.boxes.size(), 1);
-    QCOMPARE(dialogs.boxes[0].kind, Dialogs::BoxKind::Error);
-    QCOMPARE(dialogs.boxes[0].title, QString("Error"));
+    QString error;
+    QVERIFY(startUpFailsWithOneErrorBox(&error));
     // What SQLite said stays after the sentence, for whoever has to mend it.
-    QCOMPARE(dialogs.boxes[0].text,
-             QString::fromUtf8(ReadOnlyFolderSentence) + "[SQLite]unable to open database file (14)");
+    QCOMPARE(error, QString::fromUtf8(ReadOnlyFolderSentence) + "[SQLite]unable to open database file (14)");
 }
 
 void TestStartUpFromReadOnlyFolder::firstWriteTellsTheFolderIsReadOnly()

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringList>
 
 #include <sql.h>
 #include <sqlext.h>
@@ -54,6 +55,41 @@ void *connectionHandle(const QSqlDriver *driver)
 QString sqlState(const QSqlQuery &query)
 {
     return firstSqlState(SQL_HANDLE_STMT, statementHandle(query));
+}
+
+QString fromWide(const unsigned short *text, qsizetype length)
+{
+    static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "the driver manager's wide characters are UTF-16");
+    return QString::fromUtf16(reinterpret_cast<const char16_t *>(text), length);
+}
+
+QSqlError statementError(void *statement, const QString &what, QSqlError::ErrorType type, QString *sqlState)
+{
+    QString firstState;
+    QString nativeCode;
+    QStringList messages;
+    for (SQLSMALLINT record = 1;; ++record) {
+        SQLWCHAR state[SQL_SQLSTATE_SIZE + 1] = {};
+        SQLINTEGER native = 0;
+        SQLWCHAR message[SQL_MAX_MESSAGE_LENGTH + 1] = {};
+        SQLSMALLINT length = 0;
+        const SQLRETURN r = SQLGetDiagRecW(SQL_HANDLE_STMT, statement, record, state, &native, message,
+                                           SQLSMALLINT(std::size(message)), &length);
+        if (!SQL_SUCCEEDED(r))
+            break;
+        if (record == 1) {
+            firstState = fromWide(state, SQL_SQLSTATE_SIZE);
+            nativeCode = QString::number(native);
+        }
+        messages << fromWide(message, qBound(qsizetype(0), qsizetype(length), qsizetype(std::size(message)) - 1));
+    }
+    if (sqlState)
+        *sqlState = firstState;
+    // Without a word from the driver the error stays invalid, which tells
+    // the caller to ask whether the connection is still there.
+    if (messages.isEmpty())
+        return QSqlError();
+    return QSqlError(QStringLiteral("QODBC: ") + what, messages.join(QLatin1Char(' ')), type, nativeCode);
 }
 
 QString sqlState(const QSqlDatabase &db)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSqlError>
 #include <QString>
 
 class QSqlDatabase;
@@ -18,6 +19,12 @@ void *connectionHandle(const QSqlDriver *driver);
 
 // SQLSTATE of the last failure on the statement, empty when none is known.
 QString sqlState(const QSqlQuery &query);
+// What the driver said of the last failure on a statement, as Qt's driver
+// reports it: every message, the first native code, and the first SQLSTATE
+// in `sqlState`. Invalid when the driver said nothing.
+QSqlError statementError(void *statement, const QString &what, QSqlError::ErrorType type, QString *sqlState);
+// A text of the driver manager's wide characters (UTF-16).
+QString fromWide(const unsigned short *text, qsizetype length);
 // SQLSTATE of the last failure on the connection itself (commit, rollback).
 QString sqlState(const QSqlDatabase &db);
 // The product name the driver reports for the open connection ("SQLite",

@@ -2,7 +2,6 @@
 
 #include "DatabaseError.h"
 #include "OdbcDiagnostics.h"
-#include "OdbcStatement.h"
 
 #include <QDate>
 #include <QDateTime>

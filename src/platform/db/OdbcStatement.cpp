@@ -1,5 +1,7 @@
 #include "OdbcStatement.h"
 
+#include "OdbcDiagnostics.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
@@ -155,12 +157,6 @@ Parameter parameterFor(const QVariant &value)
     return p;
 }
 
-QString fromWide(const SQLWCHAR *text, qsizetype length)
-{
-    static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "the driver manager's wide characters are UTF-16");
-    return QString::fromUtf16(reinterpret_cast<const char16_t *>(text), length);
-}
-
 // The column types Qt's ODBC driver gives, so that rows read here look the
 // same as rows read through Qt.
 QMetaType typeOf(SQLSMALLINT sqlType, bool isSigned)
@@ -276,7 +272,7 @@ void OdbcStatement::describeColumns(QStringList &names, QList<QMetaType> &types)
             nameLength = 0;
         SQLLEN isUnsigned = SQL_FALSE;
         SQLColAttribute(m_handle, column, SQL_DESC_UNSIGNED, nullptr, 0, nullptr, &isUnsigned);
-        names << fromWide(name, qBound(qsizetype(0), qsizetype(nameLength), qsizetype(std::size(name)) - 1));
+        names << Odbc::fromWide(name, qBound(qsizetype(0), qsizetype(nameLength), qsizetype(std::size(name)) - 1));
         types << typeOf(sqlType, isUnsigned == SQL_FALSE);
     }
 }
@@ -285,36 +281,3 @@ void OdbcStatement::closeCursor()
 {
     SQLFreeStmt(m_handle, SQL_CLOSE);
 }
-
-namespace Odbc {
-
-QSqlError statementError(void *statement, const QString &what, QSqlError::ErrorType type, QString *sqlState)
-{
-    QString firstState;
-    QString nativeCode;
-    QStringList messages;
-    for (SQLSMALLINT record = 1;; ++record) {
-        SQLWCHAR state[SQL_SQLSTATE_SIZE + 1] = {};
-        SQLINTEGER native = 0;
-        SQLWCHAR message[SQL_MAX_MESSAGE_LENGTH + 1] = {};
-        SQLSMALLINT length = 0;
-        const SQLRETURN r = SQLGetDiagRecW(SQL_HANDLE_STMT, statement, record, state, &native, message,
-                                           SQLSMALLINT(std::size(message)), &length);
-        if (!SQL_SUCCEEDED(r))
-            break;
-        if (record == 1) {
-            firstState = fromWide(state, SQL_SQLSTATE_SIZE);
-            nativeCode = QString::number(native);
-        }
-        messages << fromWide(message, qBound(qsizetype(0), qsizetype(length), qsizetype(std::size(message)) - 1));
-    }
-    if (sqlState)
-        *sqlState = firstState;
-    // Without a word from the driver the error stays invalid, which tells
-    // the caller to ask whether the connection is still there.
-    if (messages.isEmpty())
-        return QSqlError();
-    return QSqlError(QStringLiteral("QODBC: ") + what, messages.join(QLatin1Char(' ')), type, nativeCode);
-}
-
-} // namespace Odbc

@@ -46,11 +46,3 @@ private:
     QSqlError m_error;
     QString m_sqlState;
 };
-
-namespace Odbc {
-
-// What the driver said of the last failure on a statement, as Qt's driver
-// reports it: every message, the first SQLSTATE and native code.
-QSqlError statementError(void *statement, const QString &what, QSqlError::ErrorType type, QString *sqlState);
-
-} // namespace Odbc

@@ -7,9 +7,7 @@
 #include "TADOConnection.h"
 
 #include <QSqlError>
-#include <QSqlField>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QScopeGuard>
 
 namespace {

@@ -4,6 +4,7 @@
 #include "platform/db/TADOConnection.h"
 #include "platform/db/TADOQuery.h"
 #include "platform/db/TADOTable.h"
+#include "platform/db/Transaction.h"
 #include "support/TestDatabase.h"
 
 #include <QProcess>
@@ -27,6 +28,8 @@ private slots:
     void duplicatePairIsRefused();
     void rollbackUndoesSeveralDeletes();
     void commitKeepsThem();
+    void transactionsStayWholeAfterTheDatabaseEndedOne_data();
+    void transactionsStayWholeAfterTheDatabaseEndedOne();
     void quoteInsideLiteralAndParameter();
     void nothingBelowTakesTextForAPlaceholder_data();
     void nothingBelowTakesTextForAPlaceholder();
@@ -241,6 +244,55 @@ void TestStatements::commitKeepsThem()
     m_con->commitTrans();
     QCOMPARE(m_db->sqlite("select count(*) from persone where idpers='TMP'") + m_db->sqlite("select count(*) from lavori where idpers='TMP'"),
              QString("00"));
+}
+
+void TestStatements::transactionsStayWholeAfterTheDatabaseEndedOne_data()
+{
+    QTest::addColumn<int>("undoes");
+    QTest::newRow("a rule undoing its statement") << int(TestDatabase::Undoes::Statement);
+    if (!m_db->isMariaDb())
+        QTest::newRow("a rule undoing the whole transaction") << int(TestDatabase::Undoes::Transaction);
+}
+
+// A refusal in the middle of a transaction: nothing of it is stored, and
+// whatever the database did about it (SQLite ends the whole transaction by
+// itself after a full disk, an I/O error or a rule's RAISE(ROLLBACK)), the
+// connection is as before: the next transaction stores all of its rows
+// once and says nothing, and one refused midway stores none of them.
+void TestStatements::transactionsStayWholeAfterTheDatabaseEndedOne()
+{
+    QFETCH(int, undoes);
+    // What the transaction that inserts `codes` failed with, empty when it
+    // stored them.
+    const auto insertAll = [this](const QStringList &codes) {
+        try {
+            runInTransaction(m_con, [&] {
+                for (const QString &code : codes)
+                    m_con->execute(QStringLiteral("INSERT INTO conoscenze (idconosc) VALUES ('%1')").arg(code));
+            });
+        } catch (const DatabaseError &e) {
+            return e.message();
+        }
+        return QString();
+    };
+    const auto stored = [this] {
+        return m_db->sql("SELECT COUNT(*) FROM conoscenze WHERE idconosc LIKE 'T%'");
+    };
+    m_con->execute(m_db->refusal("blocca_t2", "INSERT", "conoscenze", "NEW.idconosc = 'T2'", "rifiutata",
+                                 TestDatabase::Undoes(undoes)));
+    QVERIFY(insertAll({"T1", "T2", "T3"}).contains("rifiutata"));
+    QVERIFY(!m_con->inTransaction());
+    QCOMPARE(stored(), QString("0"));
+
+    m_con->execute(m_db->dropRefusal("blocca_t2"));
+    QCOMPARE(insertAll({"T1", "T2", "T3"}), QString());
+    QCOMPARE(stored(), QString("3"));
+
+    m_con->execute(m_db->refusal("blocca_t5", "INSERT", "conoscenze", "NEW.idconosc = 'T5'"));
+    QVERIFY(insertAll({"T4", "T5", "T6"}).contains("rifiutata"));
+    QCOMPARE(stored(), QString("3"));
+    m_con->execute(m_db->dropRefusal("blocca_t5"));
+    m_con->execute("DELETE FROM conoscenze WHERE idconosc LIKE 'T%'");
 }
 
 void TestStatements::quoteInsideLiteralAndParameter()

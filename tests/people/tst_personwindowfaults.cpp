@@ -11,9 +11,11 @@
 #include "platform/ui/TDBAdvGrid.h"
 #include "platform/ui/TPageControl.h"
 #include "records/DetailWindow.h"
+#include "support/OwnMounts.h"
 #include "support/WindowProbe.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -21,9 +23,22 @@
 
 using namespace People;
 
+namespace {
+
+// The embedded database lives on a disk of its own, which a test can fill
+// up as other files fill a real one; empty when it could not be made.
+std::unique_ptr<SmallDisk> databaseDisk;
+QString noDatabaseDisk;
+
+} // namespace
+
 class TestPersonWindowFaults : public QObject
 {
     Q_OBJECT
+public:
+    // Run before the application starts any thread of its own.
+    static void initMain();
+
 private slots:
     void initTestCase();
     void cleanupTestCase();
@@ -44,9 +59,25 @@ private:
     QString stored(const QString &column, const QString &code) const;
     void endConnection();
     void limitDatabaseToItsSize(bool limited);
+    std::unique_ptr<QProcess> makeNextStatementADeadlockVictim(const QString &code);
+    void newPersonRefusedMidwayStoresNothing();
 
     AppFixture *m_app = nullptr;
 };
+
+void TestPersonWindowFaults::initMain()
+{
+    if (qEnvironmentVariable("VELMORIA_TEST_DB") == QLatin1String("mariadb"))
+        return;
+    noDatabaseDisk = enterOwnMountNamespace();
+    if (!noDatabaseDisk.isEmpty())
+        return;
+    databaseDisk = std::make_unique<SmallDisk>(64);
+    noDatabaseDisk = databaseDisk->error();
+    // The test's folder, and so its database, go on that disk.
+    if (noDatabaseDisk.isEmpty())
+        qputenv("TMPDIR", QFile::encodeName(databaseDisk->folder()));
+}
 
 void TestPersonWindowFaults::initTestCase()
 {
@@ -284,7 +315,7 @@ void TestPersonWindowFaults::confirmationAfterTheDatabaseFileWasRemoved()
 }
 
 namespace {
-enum Fault { RowRefused, DiskFull, CommitFails };
+enum Fault { RowRefused, DiskFull, CommitFails, TransactionEndedByARule, DiskFullAtTheCommit, DeadlockVictim };
 }
 
 void TestPersonWindowFaults::newPersonIsStoredWithAllHerRowsOrNothing_data()
@@ -293,19 +324,84 @@ void TestPersonWindowFaults::newPersonIsStoredWithAllHerRowsOrNothing_data()
     QTest::newRow("a knowledge row refused") << int(RowRefused);
     QTest::newRow("the disk full") << int(DiskFull);
     QTest::newRow("the commit failing") << int(CommitFails);
+    // The database itself ends the whole transaction.
+    QTest::newRow("a rule ending the transaction") << int(TransactionEndedByARule);
+    QTest::newRow("the disk full at the commit") << int(DiskFullAtTheCommit);
+    QTest::newRow("chosen as a deadlock's victim") << int(DeadlockVictim);
+}
+
+// Another desk is storing the new person `code`'s row of K250 itself, and
+// asks for her record once the program waits for that row: each waits for
+// the other, and the server ends one of the two transactions. The other
+// desk has done more work, so the server ends the program's. (The server
+// reads its list of transactions anew only for a reader that left it
+// alone a tenth of a second: hence the pauses.)
+std::unique_ptr<QProcess> TestPersonWindowFaults::makeNextStatementADeadlockVictim(const QString &code)
+{
+    auto otherDesk = m_app->db.startSql(QStringLiteral(R"(
+SET SESSION innodb_lock_wait_timeout = 60;
+START TRANSACTION;
+INSERT INTO lavori (idpers, titolo) SELECT 'ALTRA', 'scrivania' FROM seq_1_to_3000;
+INSERT INTO conoscenzepersone (idpers, idconosc, presente) VALUES (%1, 'K250', 0);
+SELECT 'presa';
+DELIMITER //
+BEGIN NOT ATOMIC
+  DECLARE waited INT DEFAULT 0;
+  WHILE waited < 150 AND NOT EXISTS (SELECT 1 FROM information_schema.innodb_trx WHERE trx_state = 'LOCK WAIT') DO
+    DO SLEEP(0.2);
+    SET waited = waited + 1;
+  END WHILE;
+END//
+DELIMITER ;
+SELECT idpers FROM persone WHERE idpers = %1 FOR UPDATE;
+ROLLBACK;
+)").arg(lit(code)));
+    // Its lock is taken before the program asks for it.
+    QByteArray said;
+    while (!said.contains("presa") && otherDesk->waitForReadyRead(10000))
+        said += otherDesk->readAll();
+    if (!said.contains("presa"))
+        qWarning("the other desk could not take its lock: %s", said.constData());
+    return otherDesk;
+}
+
+// A new person whose row K250 the database refuses: nothing of her is
+// stored, the rows before K250 included.
+void TestPersonWindowFaults::newPersonRefusedMidwayStoresNothing()
+{
+    const QString code = QStringLiteral("Åsa €");
+    const int boxesBefore = int(m_app->dialogs.boxes.size());
+    m_app->exec(m_app->db.refusal("blocca_conoscenze", "INSERT", "conoscenzepersone", "NEW.idconosc = 'K250'"));
+    auto *w = new TFormPersona(FormPrincipale, QString(), true);
+    w->Show();
+    type(w, "EditIdPersona", code);
+    type(w, "EditCognome", QStringLiteral("Lind"));
+    clickOk(w);
+    m_app->exec(m_app->db.dropRefusal("blocca_conoscenze"));
+
+    QCOMPARE(m_app->dialogs.boxes.size(), boxesBefore + 1);
+    QVERIFY2(m_app->dialogs.boxes.last().text.contains("rifiutata"), qPrintable(m_app->dialogs.lastText()));
+    QCOMPARE(m_app->db.sql("SELECT count(*) FROM persone WHERE idpers = " + lit(code)), QString("0"));
+    QCOMPARE(m_app->db.sql("SELECT count(*) FROM conoscenzepersone WHERE idpers = " + lit(code)), QString("0"));
+    QCOMPARE(w->caption(), QString("Inserimento Nuova Persona"));
 }
 
 // A new person's "OK" stores her with a knowledge row for every item, or
 // nothing. The database fails after some of her rows, or at the commit
 // after all of them: the box tells the failure, nothing of her is stored,
 // and the window still holds her new record as typed; once the cause is
-// gone, "OK" with nothing changed stores her and every row.
+// gone, "OK" with nothing changed stores her and every row, once and with
+// no word; and the OK after that is all or nothing still.
 void TestPersonWindowFaults::newPersonIsStoredWithAllHerRowsOrNothing()
 {
     QFETCH(int, fault);
     const bool mariaDb = m_app->db.isMariaDb();
-    if (fault == DiskFull && mariaDb)
-        QSKIP("a full disk is made here by limiting the embedded database's size");
+    if ((fault == DiskFull || fault == TransactionEndedByARule || fault == DiskFullAtTheCommit) && mariaDb)
+        QSKIP("made here on the embedded database only");
+    if (fault == DeadlockVictim && !mariaDb)
+        QSKIP("the embedded database has one writer at a time: no deadlock");
+    if (fault == DiskFullAtTheCommit && !databaseDisk)
+        QSKIP(qPrintable(noDatabaseDisk));
     // Enough items for her rows to need pages the table does not have yet.
     QStringList items;
     for (int i = 100; i < 400; ++i)
@@ -324,10 +420,26 @@ void TestPersonWindowFaults::newPersonIsStoredWithAllHerRowsOrNothing()
     const QString session = mariaDb ? FormDS->ADOCon->scalar("SELECT CONNECTION_ID()").toString() : QString();
     QString told;
     QMetaObject::Connection atCommit;
+    std::unique_ptr<QProcess> otherDesk;
     switch (fault) {
     case RowRefused:
         m_app->exec(m_app->db.refusal("blocca_conoscenze", "INSERT", "conoscenzepersone", "NEW.idconosc = 'K250'"));
         told = QStringLiteral("rifiutata");
+        break;
+    case TransactionEndedByARule:
+        m_app->exec(m_app->db.refusal("blocca_conoscenze", "INSERT", "conoscenzepersone", "NEW.idconosc = 'K250'",
+                                      QStringLiteral("rifiutata"), TestDatabase::Undoes::Transaction));
+        told = QStringLiteral("rifiutata");
+        break;
+    case DiskFullAtTheCommit:
+        // The log the commit writes into starts empty, so it must grow.
+        m_app->exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        QVERIFY(databaseDisk->fill());
+        told = QStringLiteral("Il disco del database è pieno: nulla è stato salvato. ");
+        break;
+    case DeadlockVictim:
+        otherDesk = makeNextStatementADeadlockVictim(code);
+        told = QStringLiteral("Il database è occupato da un altro utente o programma");
         break;
     case DiskFull:
         limitDatabaseToItsSize(true);
@@ -355,9 +467,18 @@ void TestPersonWindowFaults::newPersonIsStoredWithAllHerRowsOrNothing()
     clickOk(w);
     if (fault == CommitFails && !mariaDb)
         QVERIFY(QFile::rename(file + ".altrove", file));
+    if (fault == DiskFullAtTheCommit)
+        databaseDisk->makeRoom();
+    if (otherDesk) {
+        QVERIFY(otherDesk->waitForFinished(60000));
+        const QByteArray said = otherDesk->readAll();
+        QVERIFY2(otherDesk->exitCode() == 0, said.constData());
+    }
 
     QCOMPARE(m_app->dialogs.boxes.size(), 1);
     QVERIFY2(m_app->dialogs.boxes[0].text.contains(told), qPrintable(m_app->dialogs.boxes[0].text));
+    if (fault == DeadlockVictim)
+        QVERIFY2(m_app->dialogs.boxes[0].text.contains("Deadlock"), qPrintable(m_app->dialogs.boxes[0].text));
     QCOMPARE(m_app->db.sql("SELECT count(*) FROM persone WHERE " + codeIs), QString("0"));
     QCOMPARE(m_app->db.sql("SELECT count(*) FROM conoscenzepersone"), QString("0"));
     QVERIFY(window && !window->isReleased());
@@ -371,7 +492,7 @@ void TestPersonWindowFaults::newPersonIsStoredWithAllHerRowsOrNothing()
 
     if (fault == DiskFull)
         limitDatabaseToItsSize(false);
-    else if (fault == RowRefused)
+    else if (fault == RowRefused || fault == TransactionEndedByARule)
         m_app->exec(m_app->db.dropRefusal("blocca_conoscenze"));
     clickOk(w);
     QCOMPARE(m_app->dialogs.boxes.size(), 1);
@@ -383,6 +504,10 @@ void TestPersonWindowFaults::newPersonIsStoredWithAllHerRowsOrNothing()
     QCOMPARE(w->ADOTabPersone->state(), DataSetState::Edit);
     QCOMPARE(visiblePages(w->findChild<TPageControl *>("PC")), QList<int>({0, 1, 2, 3, 4, 5, 6, 7}));
     QCOMPARE(w->findChild<TDBAdvGrid *>("GridC")->rowCount(), 303);
+
+    newPersonRefusedMidwayStoresNothing();
+    QCOMPARE(m_app->db.sql("SELECT count(*) FROM persone"), QString("4"));
+    QCOMPARE(m_app->db.sql("SELECT count(*) FROM conoscenzepersone"), QString("302"));
 }
 
 QTEST_MAIN(TestPersonWindowFaults)

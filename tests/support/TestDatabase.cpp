@@ -296,16 +296,33 @@ QString inMariaDbForm(const QString &statement)
 
 } // namespace
 
+QStringList TestDatabase::mariaDbClientArguments() const
+{
+    return {QStringLiteral("--no-defaults"), QStringLiteral("--socket=") + mariaDbSocket(),
+            QStringLiteral("--user=root"), QStringLiteral("--batch"), QStringLiteral("--raw"),
+            QStringLiteral("--skip-column-names"), QStringLiteral("--database=") + m_mariaDbName};
+}
+
+std::unique_ptr<QProcess> TestDatabase::startSql(const QString &statements) const
+{
+    auto client = std::make_unique<QProcess>();
+    client->setProcessChannelMode(QProcess::MergedChannels);
+    // Unbuffered: the test reads each answer as soon as it is given.
+    if (isMariaDb())
+        client->start(QStringLiteral("mariadb"), mariaDbClientArguments() << QStringLiteral("--unbuffered"));
+    else
+        client->start(QStringLiteral("sqlite3"), {databaseFile()});
+    client->write(statements.toUtf8());
+    client->closeWriteChannel();
+    return client;
+}
+
 QString TestDatabase::sql(const QString &statement) const
 {
     const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (!isMariaDb())
         return run(QStringLiteral("sqlite3"), {databaseFile(), statement}, env).trimmed();
-    const QString text = run(QStringLiteral("mariadb"),
-                             {QStringLiteral("--no-defaults"), QStringLiteral("--socket=") + mariaDbSocket(),
-                              QStringLiteral("--user=root"), QStringLiteral("--batch"), QStringLiteral("--raw"),
-                              QStringLiteral("--skip-column-names"), QStringLiteral("--database=") + m_mariaDbName},
-                             env, nullptr,
+    const QString text = run(QStringLiteral("mariadb"), mariaDbClientArguments(), env, nullptr,
                              // "||" joins texts here as it does in SQLite.
                              "SET SESSION sql_mode = CONCAT(@@sql_mode, ',PIPES_AS_CONCAT');\n"
                                  + inMariaDbForm(statement).toUtf8())
@@ -330,7 +347,7 @@ QString TestDatabase::sqlAsAnotherTool(const QString &statement) const
 }
 
 QString TestDatabase::refusal(const QString &name, const QString &event, const QString &table,
-                              const QString &condition, const QString &message) const
+                              const QString &condition, const QString &message, Undoes undoes) const
 {
     if (isMariaDb()) {
         const QString signal = QStringLiteral("SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = '%1'").arg(message);
@@ -338,8 +355,9 @@ QString TestDatabase::refusal(const QString &name, const QString &event, const Q
             .arg(name, event, table,
                  condition.isEmpty() ? signal : QStringLiteral("BEGIN IF %1 THEN %2; END IF; END").arg(condition, signal));
     }
-    return QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 %4 BEGIN SELECT RAISE(ABORT, '%5'); END")
-        .arg(name, event, table, condition.isEmpty() ? QString() : QStringLiteral("WHEN ") + condition, message);
+    return QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 %4 BEGIN SELECT RAISE(%5, '%6'); END")
+        .arg(name, event, table, condition.isEmpty() ? QString() : QStringLiteral("WHEN ") + condition,
+             undoes == Undoes::Transaction ? QStringLiteral("ROLLBACK") : QStringLiteral("ABORT"), message);
 }
 
 QString TestDatabase::dropRefusal(const QString &name) const

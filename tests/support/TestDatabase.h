@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -62,10 +63,19 @@ public:
     // by '|', NULL as an empty text.
     QString sql(const QString &statement) const;
     QString sqlite(const QString &statement) const { return sql(statement); }
+    // Starts `statements` (a script for the database's command-line client)
+    // as another desk would run them, while the test goes on; the caller
+    // waits for the client to finish and reads what it wrote.
+    std::unique_ptr<QProcess> startSql(const QString &statements) const;
     // The same, as another tool would: MariaDB stores a value it cannot take
     // as it is (an empty text in a date) in a form of its own instead of
     // refusing it, as in a session that is not strict.
     QString sqlAsAnotherTool(const QString &statement) const;
+
+    // What a refusal undoes: the refused statement, or (SQLite only, with
+    // RAISE(ROLLBACK)) the whole transaction it runs in, as the database
+    // itself does after a full disk or an I/O error.
+    enum class Undoes { Statement, Transaction };
 
     // Statements that make the database refuse `event` ("INSERT", "DELETE")
     // on `table` with the error `message`, for rows that meet `condition`
@@ -73,7 +83,8 @@ public:
     // statement that drops that refusal again.
     QString refusal(const QString &name, const QString &event, const QString &table,
                     const QString &condition = QString(),
-                    const QString &message = QStringLiteral("rifiutata")) const;
+                    const QString &message = QStringLiteral("rifiutata"),
+                    Undoes undoes = Undoes::Statement) const;
     QString dropRefusal(const QString &name) const;
 
     // The number of tables, of indexes named "ix_...", and whether a table
@@ -87,6 +98,7 @@ private:
     void addExtraSettings();
     bool addTcpDataSources();
     QString tcpUser() const;
+    QStringList mariaDbClientArguments() const;
     QString startForwarder(const QString &serverPort);
 
     QTemporaryDir m_dir;

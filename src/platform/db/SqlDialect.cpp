@@ -84,6 +84,15 @@ QString SqlDialect::lockingRead() const
     return QString();
 }
 
+QString SqlDialect::transactionStartStatement() const
+{
+    // SQLite ends a transaction by itself after some failures (a full disk,
+    // an I/O error, a rule's RAISE(ROLLBACK)).
+    if (m_kind == Kind::SQLite)
+        return QStringLiteral("BEGIN");
+    return QString();
+}
+
 QString SqlDialect::primaryKeyQuery() const
 {
     if (m_kind != Kind::MariaDB)

@@ -39,6 +39,10 @@ public:
     // the transaction ends; empty where a transaction's first write holds
     // the whole database.
     QString lockingRead() const;
+    // A statement that opens a transaction on the database itself, unseen
+    // by the driver; empty for a database that never ends a transaction
+    // without being told to.
+    QString transactionStartStatement() const;
     // An INSERT of a row with every column at its default.
     QString insertDefaultsStatement(const QString &quotedTable) const;
     // A query that makes the database read its catalogue again when another

@@ -346,7 +346,40 @@ void TADOConnection::rollbackTrans()
     } catch (const ConnectionLostError &lost) {
         // The server undid the transaction when the connection went.
         recoverFromLoss(lost, Work::Read);
+    } catch (const DatabaseError &) {
+        settleFailedRollback();
     }
+}
+
+// The driver could not roll back. The database may have ended the
+// transaction by itself, and the driver, still believing it open, would
+// leave the connection out of step: no later statement would be part of a
+// transaction, each stored on its own, and every later commit or roll-back
+// would fail as this one did. The connection is brought back to no
+// transaction before anything else runs on it; where nothing else makes
+// that sure, it opens again.
+void TADOConnection::settleFailedRollback()
+{
+    if (rollBackWhatTheDatabaseEnded())
+        return;
+    reopen();
+}
+
+// Opens on the database itself the transaction the driver believes open,
+// so that the driver's roll-back has one to end. When the database still
+// holds the first one, the statement is refused and the roll-back is just
+// tried again.
+bool TADOConnection::rollBackWhatTheDatabaseEnded()
+{
+    const QString start = m_dialect.transactionStartStatement();
+    if (start.isEmpty())
+        return false;
+    QSqlDatabase db = database();
+    {
+        QSqlQuery query(db);
+        query.exec(start);
+    }
+    return db.rollback();
 }
 
 // One-off statements; datasets keep theirs prepared (StatementCache).

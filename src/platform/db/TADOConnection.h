@@ -149,6 +149,8 @@ private:
     enum class Ending { Commit, Rollback };
     void endTransaction(Ending ending);
     void endLostTransaction();
+    void settleFailedRollback();
+    bool rollBackWhatTheDatabaseEnded();
 
     QString m_dsn;
     QString m_connectionName;

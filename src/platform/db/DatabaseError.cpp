@@ -178,14 +178,14 @@ void DatabaseError::raise(const QSqlError &error, const QString &sqlState, SqlDi
                                     text),
                           code, sqlState);
     case DriverErrorKind::ReadOnly:
-        throw DatabaseError(explained(QStringLiteral("Il database è di sola lettura: nulla è stato salvato. "
+        throw ReadOnlyError(explained(QStringLiteral("Il database è di sola lettura: nulla è stato salvato. "
                                                      "Rendere scrivibili il file del database e la sua cartella "
                                                      "(per un server: chiedere all'amministratore di riattivare "
                                                      "le scritture), poi riprovare."),
                                       text),
                             code, sqlState);
     case DriverErrorKind::SideFilesCannotOpen:
-        throw DatabaseError(explained(QStringLiteral("Il database non si può aprire: accanto al suo file non si "
+        throw ReadOnlyError(explained(QStringLiteral("Il database non si può aprire: accanto al suo file non si "
                                                      "possono creare i file in cui tiene le modifiche in corso, di "
                                                      "solito perché la cartella del database è di sola lettura (per "
                                                      "esempio una cartella condivisa in sola lettura). Nulla è "

@@ -71,6 +71,14 @@ public:
     using DatabaseError::DatabaseError;
 };
 
+// The database cannot be written: its file or its folder is read-only, or
+// the server takes no writes. Nothing was stored.
+class ReadOnlyError : public DatabaseError
+{
+public:
+    using DatabaseError::DatabaseError;
+};
+
 // The database, or the row, is held by another writer for longer than the
 // driver waits; the same action may succeed when tried again.
 class LockedError : public DatabaseError

@@ -217,13 +217,21 @@ void TADOConnection::requireOwnDatabaseFile() const
                             .arg(m_databaseFile.path()));
 }
 
-void TADOConnection::raiseFailure(const QSqlError &error, const QString &sqlState, const QString &table) const
+void TADOConnection::raiseFailure(const QSqlError &error, const QString &sqlState, const QString &table)
 {
     // A driver that finds its connection closed may fail to make a statement
     // without saying why.
     if (!error.isValid() && Odbc::connectionDead(database()))
         throw ConnectionLostError(QStringLiteral("La connessione al database si è interrotta."), QString());
-    DatabaseError::raise(error, sqlState, m_dialect.kind(), table);
+    try {
+        DatabaseError::raise(error, sqlState, m_dialect.kind(), table);
+    } catch (const ReadOnlyError &) {
+        // SQLite opens read-only the files it cannot write (the database's,
+        // those beside it) and keeps them so while the connection lasts:
+        // once the user has made them writable, only a new connection writes.
+        m_reopenToWrite = !m_reachesServer;
+        throw;
+    }
 }
 
 // Opens the connection again, keeping the datasets and their rows: every
@@ -233,20 +241,23 @@ void TADOConnection::reopen()
     releaseStatements();
     closeDatabase();
     m_lost = true;
+    m_reopenToWrite = false;
     try {
         openDatabase();
     } catch (const DatabaseError &e) {
-        throw ConnectionLostError(QStringLiteral("La connessione al database si è interrotta e non si riesce a "
-                                                 "riaprirla: nulla è stato salvato. Controllare la rete e il server "
-                                                 "del database, poi riprovare.\n")
-                                      + e.message(),
-                                  e.message(), e.nativeCode(), e.sqlState());
+        const QString sentence = m_reachesServer
+            ? QStringLiteral("La connessione al database si è interrotta e non si riesce a riaprirla: nulla è stato "
+                             "salvato. Controllare la rete e il server del database, poi riprovare.\n")
+            : QStringLiteral("Il database non si riesce a riaprire: nulla è stato salvato. Controllare il file del "
+                             "database e la sua cartella, poi riprovare; se ancora non si apre, chiudere il programma "
+                             "e avviarlo di nuovo.\n");
+        throw ConnectionLostError(sentence + e.message(), e.message(), e.nativeCode(), e.sqlState());
     }
 }
 
 void TADOConnection::readyForStatement()
 {
-    if (m_lost) {
+    if (m_lost || (m_reopenToWrite && !m_inTransaction)) {
         reopen();
     } else if (m_reachesServer && m_idle.hasExpired(m_livenessCheckAfterIdle.count()) && connected()
                && Odbc::connectionDead(database())) {

@@ -129,7 +129,7 @@ public:
     // connection is lost when a failure comes without a word; `table` is
     // the table the failed statement writes, when known.
     [[noreturn]] void raiseFailure(const QSqlError &error, const QString &sqlState,
-                                   const QString &table = QString()) const;
+                                   const QString &table = QString());
     // What `column` of `table` holds at most; unknown when the database
     // does not say. May throw what the lookup meets.
     ColumnCapacity columnCapacity(const QString &table, const QString &column);
@@ -157,6 +157,9 @@ private:
     bool m_inTransaction = false;
     // The connection was found lost and could not be opened again yet.
     bool m_lost = false;
+    // The embedded database refused a write as read-only: the connection
+    // opens again before its next statement outside a transaction.
+    bool m_reopenToWrite = false;
     // The open transaction went with a lost connection: nothing of it is
     // stored, and nothing more is run until it is ended.
     bool m_transactionLost = false;

@@ -62,12 +62,18 @@ QStringList missingKnowledgeLines()
     return lines;
 }
 
+// An expiry that is no date: another tool may leave an empty text where it
+// has none, which a MariaDB session that is not strict stores as its zero
+// date. Both order before every date, so the limit alone would list them.
+const QString expiryIsADate = QStringLiteral("AND ConoscenzePersone.scadenza NOT IN ('', '0000-00-00')");
+
 // Every item by role whose expiry date falls on or before the day given,
 // present or not.
 QStringList expiringRolesKnowledgeLines()
 {
     QStringList lines = peopleRolesKnowledgeLines();
     lines[10] = QStringLiteral("WHERE Persone.Attivo>0 AND ConoscenzePersone.scadenza<=:datascad");
+    lines.insert(11, expiryIsADate);
     return lines;
 }
 
@@ -79,6 +85,7 @@ const QStringList expiringKnowledgeLines = {
     QStringLiteral("FROM ((Persone INNER JOIN ConoscenzePersone ON (ConoscenzePersone.idpers = Persone.idpers))"),
     QStringLiteral("INNER JOIN Conoscenze ON (Conoscenze.idconosc = ConoscenzePersone.idConosc))"),
     QStringLiteral("WHERE Persone.Attivo>0 AND ConoscenzePersone.scadenza<=:datascad AND ConoscenzePersone.Presente>0"),
+    expiryIsADate,
     QStringLiteral("ORDER BY Persone.Idpers,  Conoscenze.IdConosc"),
 };
 

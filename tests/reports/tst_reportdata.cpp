@@ -104,6 +104,8 @@ private slots:
     void typeFilterIgnoresTheCaseOfEveryLetter();
     void expiryWithoutDateMeansFirstJanuary2051_data();
     void expiryWithoutDateMeansFirstJanuary2051();
+    void rowWithoutADateIsNoExpiry_data();
+    void rowWithoutADateIsNoExpiry();
     void sharedTemplateGetsItsOwnTitleBack();
     void expiryReportsCarryTheirPrintedTitle_data();
     void expiryReportsCarryTheirPrintedTitle();
@@ -501,6 +503,61 @@ void TestReportData::expiryWithoutDateMeansFirstJanuary2051()
     }
     // By role Verdi has no role, so nothing of hers is ever listed.
     QCOMPARE(verdiItems, verdi.isEmpty() ? QStringLiteral("-") : verdi);
+}
+
+void TestReportData::rowWithoutADateIsNoExpiry_data()
+{
+    QTest::addColumn<QString>("report");
+    QTest::newRow("by role") << "expiring by role";
+    QTest::newRow("by person") << "expiring by person";
+}
+
+// Gialli's items, all present and all required by her role, each with its
+// expiry stored in another form: the reports up to the end of 2015 list the
+// dates on or before it, however they were written, and nothing for an
+// item whose expiry another tool left empty (which a MariaDB session that
+// is not strict turns into its zero date) or set to the zero date itself.
+void TestReportData::rowWithoutADateIsNoExpiry()
+{
+    QFETCH(QString, report);
+    m_app->exec("INSERT INTO persone (idpers, cognome, nome, attivo) VALUES ('P05', 'Gialli', 'Elena', 1)");
+    m_app->exec("INSERT INTO mansioni VALUES ('M4', 'Collaudatore', NULL, NULL, NULL)");
+    for (const char *item : {"E1", "E2", "E3", "E4", "E5", "E6", "E7"}) {
+        m_app->exec(QStringLiteral("INSERT INTO conoscenze VALUES ('%1', 'Collaudo %1', NULL, 'Collaudi')").arg(item));
+        m_app->exec(QStringLiteral("INSERT INTO mansioniconoscenze VALUES ('M4', '%1')").arg(item));
+        m_app->exec(QStringLiteral("INSERT INTO conoscenzepersone (idpers, idconosc, presente) VALUES ('P05', '%1', 1)").arg(item));
+    }
+    m_app->exec("INSERT INTO mansionipersone VALUES ('P05', 'M4')");
+    const auto storeAsAnotherTool = [this](const char *item, const char *value) {
+        m_app->db.sqlAsAnotherTool(
+            QStringLiteral("UPDATE conoscenzepersone SET scadenza = %1 WHERE idpers = 'P05' AND idconosc = '%2'")
+                .arg(QLatin1String(value), QLatin1String(item)));
+    };
+    storeAsAnotherTool("E1", "'2015-06-30'");
+    ParameterValues lastDay;   // bound as the program's own windows store a date
+    lastDay.set(QStringLiteral("scadenza"), QDate(2015, 12, 31));
+    FormDS->ADOCon->execute("UPDATE conoscenzepersone SET scadenza = :scadenza WHERE idpers = 'P05' AND idconosc = 'E2'",
+                            lastDay);
+    storeAsAnotherTool("E3", "'2016-01-01'");
+    // E4 keeps no expiry at all (NULL).
+    storeAsAnotherTool("E5", "''");
+    storeAsAnotherTool("E6", "'0000-00-00'");
+    storeAsAnotherTool("E7", "'2015-06-30 08:00:00'");
+    if (m_app->db.isMariaDb())
+        QCOMPARE(m_app->db.sql("SELECT scadenza FROM conoscenzepersone WHERE idpers = 'P05' AND idconosc = 'E5'"),
+                 QString("0000-00-00"));
+
+    const Shown shown = run(report);
+    QVERIFY(shown.shown);
+    QStringList listed;
+    QString person;
+    for (const PreparedBand &band : shown.report.bands) {
+        if (band.name == QLatin1String("GroupHeaderPersona"))
+            person = textOf(band, "Cognome");
+        else if (band.kind == BandKind::MasterData && person == QLatin1String("Gialli"))
+            listed << textOf(band, "IdConosc") + ' ' + textOf(band, "Scadenza");
+    }
+    QCOMPARE(listed.join(", "), QString("E1 30/06/2015, E2 31/12/2015, E7 30/06/2015"));
 }
 
 void TestReportData::sharedTemplateGetsItsOwnTitleBack()

@@ -1,4 +1,5 @@
 // Giving every person a knowledge row for every knowledge item.
+#include "data/RecordOwners.h"
 #include "data/TFormDS.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/TADOConnection.h"
@@ -24,6 +25,8 @@ private slots:
     void codesWithQuotesAndPercentTravelExactly();
     void aFailureKeepsTheRowsStoredSoFar();
     void noRowsForAPersonWhoIsGone();
+    void anotherDeskWhileANewItemReachesEveryone_data();
+    void anotherDeskWhileANewItemReachesEveryone();
     void dataSourceThatCannotOpenFailsCreation();
     void refreshQueryInFormKeepsTheRow();
 
@@ -49,7 +52,8 @@ void TestPropagation::cleanupTestCase()
 
 void TestPropagation::init()
 {
-    for (const char *t : {"persone", "conoscenze", "conoscenzepersone"})
+    for (const char *t : {"persone", "conoscenze", "conoscenzepersone", "mansioni", "mansionipersone", "corsi",
+                          "corsipersone"})
         m_ds->ADOCon->execute(QString("delete from %1").arg(t));
 }
 
@@ -136,6 +140,78 @@ void TestPropagation::noRowsForAPersonWhoIsGone()
     QCOMPARE(pairs(), QString());
     m_ds->AggiungiConoscenzePersona("P1");
     QCOMPARE(pairs(), QString("P1/K1=0 P1/K2=0"));
+}
+
+// Another desk stores a row that names `person`, as its person window does
+// with a role and its course window with a participant.
+static void storeRowNaming(TADOConnection *desk, const QString &table, const QString &person)
+{
+    const bool role = table == "mansionipersone";
+    TADOTable rows;
+    rows.setConnection(desk);
+    rows.setTableName(table);
+    rows.setAppendOnly(true);
+    if (role) {
+        belongsToPerson(&rows);
+        linksToJobRole(&rows);
+    } else {
+        belongsToCourse(&rows);
+        linksToPerson(&rows);
+    }
+    rows.open();
+    rows.append();
+    rows.fieldByName("idpers").setValue(person);
+    rows.fieldByName(role ? "idmansione" : "idcorso").setValue(role ? "M1" : "C1");
+    rows.post();
+}
+
+// A new item reaches everyone in one transaction, which keeps every person
+// from being deleted until it commits. Meanwhile another desk that stores a
+// row naming one of them goes on at once; one that deletes her is refused
+// when the server's lock wait is over.
+void TestPropagation::anotherDeskWhileANewItemReachesEveryone_data()
+{
+    QTest::addColumn<QString>("table"); // where the other desk stores a row naming P1; empty when it deletes her
+    QTest::newRow("deletes her") << QString();
+    QTest::newRow("gives her a role") << "mansionipersone";
+    QTest::newRow("puts her on a course") << "corsipersone";
+}
+
+void TestPropagation::anotherDeskWhileANewItemReachesEveryone()
+{
+    if (!m_db->isMariaDb())
+        QSKIP("SQLite's first write holds the whole database: no rows are locked one by one");
+    QFETCH(QString, table);
+    m_ds->ADOCon->execute("insert into persone (idpers) values ('P1'), ('P2')");
+    m_ds->ADOCon->execute("insert into conoscenze (idconosc) values ('K1')");
+    m_ds->ADOCon->execute("insert into mansioni (idmansione) values ('M1')");
+    m_ds->ADOCon->execute("insert into corsi (idcorso) values ('C1')");
+    TADOConnection otherDesk;
+    otherDesk.setDataSourceName("Velmoria");
+    otherDesk.open();
+
+    m_ds->ADOCon->beginTrans(); // as the OK of the new item holds it open
+    m_ds->AggiungiConoscenzaPersone("K1");
+    otherDesk.beginTrans();
+    QString refusal;
+    try {
+        if (table.isEmpty())
+            otherDesk.execute("delete from persone where idpers = 'P1'");
+        else
+            storeRowNaming(&otherDesk, table, "P1");
+    } catch (const LockedError &e) {
+        refusal = e.message();
+    }
+    otherDesk.commitTrans();
+    m_ds->ADOCon->commitTrans();
+
+    QCOMPARE(pairs(), QString("P1/K1=0 P2/K1=0"));
+    if (table.isEmpty()) {
+        QVERIFY2(refusal.startsWith("Il database è occupato da un altro utente o programma"), qPrintable(refusal));
+    } else {
+        QVERIFY2(refusal.isEmpty(), qPrintable(refusal));
+        QCOMPARE(m_db->sql(QString("select idpers from %1").arg(table)), QString("P1"));
+    }
 }
 
 void TestPropagation::aFailureKeepsTheRowsStoredSoFar()

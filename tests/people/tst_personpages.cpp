@@ -4,6 +4,7 @@
 #include "PeopleData.h"
 
 #include "catalogue/TFormSelezioneMansione.h"
+#include "data/TFormDS.h"
 #include "people/TFormPersona.h"
 #include "people/TFormValutazione.h"
 #include "platform/db/TADOQuery.h"
@@ -66,6 +67,8 @@ private slots:
 
     void rolesAreAddedAndTakenAway();
     void noRoleForAPersonDeletedAtAnotherDesk();
+    void roleIsAddedWhileAnotherDeskHoldsHer_data();
+    void roleIsAddedWhileAnotherDeskHoldsHer();
     void evaluationIsStoredAndShownOnItsRow_data();
     void evaluationIsStoredAndShownOnItsRow();
     void evaluationNotConfirmedChangesNothing_data();
@@ -217,6 +220,54 @@ void TestPersonPages::noRoleForAPersonDeletedAtAnotherDesk()
     QCOMPARE(m_app->dialogs.boxes[0].kind, Dialogs::BoxKind::Error);
     QCOMPARE(m_app->sqlite("SELECT count(*) FROM mansionipersone"), QString("0"));
     QCOMPARE(grid(w, "GridM")->rowCount(), 1);
+}
+
+// Another desk's transaction, still open, stores rows that name her or
+// checks that she and the role exist: the role picked here is stored at
+// once. Were either desk to hold the rows for itself alone, the pick would
+// wait for the other and be refused when the server's lock wait (two
+// seconds on the test server) is over.
+void TestPersonPages::roleIsAddedWhileAnotherDeskHoldsHer_data()
+{
+    QTest::addColumn<bool>("newItemForEveryone"); // else the other desk only checks
+    QTest::newRow("checks that she and the role exist") << false;
+    QTest::newRow("gives a new knowledge item to everyone") << true;
+}
+
+void TestPersonPages::roleIsAddedWhileAnotherDeskHoldsHer()
+{
+    if (!m_app->db.isMariaDb())
+        QSKIP("SQLite's first write holds the whole database: no rows are locked one by one");
+    QFETCH(bool, newItemForEveryone);
+    TFormPersona *w = openPerson(Lucia);
+    QVERIFY(clickTab(w->findChild<TPageControl *>("PC"), 1));
+
+    TFormDS otherDesk(nullptr, QStringLiteral("Velmoria"));
+    TADOConnection *other = otherDesk.ADOCon;
+    other->beginTrans();
+    if (newItemForEveryone) {
+        other->execute(QStringLiteral("INSERT INTO conoscenze (idconosc) VALUES ('K3')"));
+        otherDesk.AggiungiConoscenzaPersone(QStringLiteral("K3"));
+    } else {
+        ParameterValues codes;
+        codes.set(QStringLiteral("person"), Lucia);
+        codes.set(QStringLiteral("role"), Welder);
+        QCOMPARE(other->scalar(QStringLiteral("SELECT COUNT(*) FROM persone p, mansioni m WHERE p.idpers = :person "
+                                              "AND m.idmansione = :role LOCK IN SHARE MODE"), codes).toInt(), 1);
+    }
+
+    m_app->pickInNextPicker({Welder});
+    QVERIFY(clickButton(w, "BtnAggiungiMansione"));
+    QVERIFY2(m_app->dialogs.boxes.isEmpty(), qPrintable(m_app->dialogs.lastText()));
+    const QString luciasRoles =
+        QStringLiteral("SELECT idmansione FROM mansionipersone WHERE idpers = %1").arg(lit(Lucia));
+    QCOMPARE(m_app->sqlite(luciasRoles), Welder);
+    QCOMPARE(grid(w, "GridM")->cells(1, 1), Welder);
+
+    other->commitTrans();
+    QCOMPARE(m_app->sqlite(luciasRoles), Welder);
+    QCOMPARE(m_app->sqlite("SELECT count(*) FROM conoscenzepersone WHERE idconosc = 'K3'"),
+             QString(newItemForEveryone ? "3" : "0"));
 }
 
 void TestPersonPages::evaluationIsStoredAndShownOnItsRow_data()

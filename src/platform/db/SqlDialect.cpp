@@ -77,7 +77,16 @@ QString SqlDialect::exactText(const QString &quotedColumn) const
     return quotedColumn;
 }
 
-QString SqlDialect::lockingRead() const
+QString SqlDialect::sharedLockingRead() const
+{
+    // The form MariaDB and MySQL both take: MariaDB refuses MySQL's newer
+    // "FOR SHARE".
+    if (m_kind == Kind::MariaDB)
+        return QStringLiteral(" LOCK IN SHARE MODE");
+    return QString();
+}
+
+QString SqlDialect::exclusiveLockingRead() const
 {
     if (m_kind == Kind::MariaDB)
         return QStringLiteral(" FOR UPDATE");

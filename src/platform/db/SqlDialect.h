@@ -35,10 +35,14 @@ public:
     // A text column to compare byte for byte, whatever its collation
     // (MariaDB's take "Rossi" and "ROSSI" for the same text).
     QString exactText(const QString &quotedColumn) const;
-    // What ends a SELECT whose rows stay locked against other writers until
-    // the transaction ends; empty where a transaction's first write holds
-    // the whole database.
-    QString lockingRead() const;
+    // What ends a SELECT whose rows stay locked until the transaction ends;
+    // empty where a transaction's first write holds the whole database.
+    // Shared: no other desk changes or deletes them meanwhile, but others
+    // that read them the same way go on (a check that they still exist).
+    QString sharedLockingRead() const;
+    // Exclusive: others that read them with either lock wait too (a row read
+    // again before it is changed in the same transaction).
+    QString exclusiveLockingRead() const;
     // A statement that opens a transaction on the database itself, unseen
     // by the driver; empty for a database that never ends a transaction
     // without being told to.

@@ -251,8 +251,10 @@ QString TADOTable::insertStatement(const QStringList &columns, const QStringList
         return into + QStringLiteral("VALUES (%1)").arg(markers.join(QStringLiteral(", ")));
     // Stored once when each row it names is found by its key, and not at
     // all when one is gone: one statement, so none of them can go between
-    // the check and the insertion, and their rows stay locked until the
-    // insertion is committed.
+    // the check and the insertion, and their rows stay locked against a
+    // delete until the insertion is committed. Shared: other desks storing
+    // rows that name the same ones (a new knowledge item's rows name every
+    // person) go on meanwhile.
     QStringList from;
     QStringList conditions;
     for (int i = 0; i < named.size(); ++i) {
@@ -264,7 +266,7 @@ QString TADOTable::insertStatement(const QStringList &columns, const QStringList
         + QStringLiteral("SELECT %1 FROM %2 WHERE %3")
               .arg(markers.join(QStringLiteral(", ")), from.join(QStringLiteral(", ")),
                    conditions.join(QStringLiteral(" AND ")))
-        + connection()->dialect().lockingRead();
+        + connection()->dialect().sharedLockingRead();
 }
 
 void TADOTable::raiseMissing(const QList<NamedRow> &named)
@@ -367,12 +369,14 @@ bool TADOTable::sameReading(int column, const QVariant &a, const QVariant &b) co
 }
 
 // Reads the row again by its key, as the table reads its rows, and locks it
-// until the transaction ends.
+// until the transaction ends. Exclusive, since the row is changed next: two
+// desks that both held it shared would each wait for the other before
+// changing it, and the server would refuse one of them.
 bool TADOTable::readsAsRead(const QVariantList &original, const QList<int> &columns)
 {
     ParameterValues values;
     const QString sql = QStringLiteral("SELECT * FROM ") + quoted(m_table) + whereKey(original, values)
-        + connection()->dialect().lockingRead();
+        + connection()->dialect().exclusiveLockingRead();
     QStringList names;
     QList<QVariantList> rows;
     statement(sql).select(

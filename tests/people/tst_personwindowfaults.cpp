@@ -438,6 +438,9 @@ void TestPersonWindowFaults::newPersonIsStoredWithAllHerRowsOrNothing()
         told = QStringLiteral("Il disco del database è pieno: nulla è stato salvato. ");
         break;
     case DeadlockVictim:
+        // The program waits until the server sees the deadlock, however
+        // busy the machine, not just the test server's short lock wait.
+        m_app->exec(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 60"));
         otherDesk = makeNextStatementADeadlockVictim(code);
         told = QStringLiteral("Il database è occupato da un altro utente o programma");
         break;
@@ -473,6 +476,7 @@ void TestPersonWindowFaults::newPersonIsStoredWithAllHerRowsOrNothing()
         QVERIFY(otherDesk->waitForFinished(60000));
         const QByteArray said = otherDesk->readAll();
         QVERIFY2(otherDesk->exitCode() == 0, said.constData());
+        m_app->exec(QStringLiteral("SET SESSION innodb_lock_wait_timeout = DEFAULT"));
     }
 
     QCOMPARE(m_app->dialogs.boxes.size(), 1);

@@ -39,13 +39,34 @@ class TestWindowMenu : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void cleanup();
+
     void listOfWindowsStartsAtTheTop();
+
+private:
+    AppFixture *m_app = nullptr;
 };
+
+void TestWindowMenu::initTestCase()
+{
+    m_app = new AppFixture;
+    QVERIFY2(m_app->isValid(), qPrintable(m_app->db.error()));
+}
+
+void TestWindowMenu::cleanupTestCase()
+{
+    delete m_app;
+}
+
+void TestWindowMenu::cleanup()
+{
+    AppFixture::closeAllChildren();
+}
 
 void TestWindowMenu::listOfWindowsStartsAtTheTop()
 {
-    AppFixture app;
-    QVERIFY2(app.isValid(), qPrintable(app.db.error()));
     QVERIFY(chooseMenuItem(FormPrincipale->menuAction("Corsi1")));
     QVERIFY(chooseMenuItem(FormPrincipale->menuAction("Persone1")));
     QCOMPARE(AppFixture::children().size(), 2);
@@ -59,7 +80,6 @@ void TestWindowMenu::listOfWindowsStartsAtTheTop()
     // The first line is the first window.
     QVERIFY(clickOn(windows, windows->actionGeometry(lines.first()).center()));
     QCOMPARE(FormPrincipale->mdiArea()->activeSubWindow(), courses);
-    AppFixture::closeAllChildren();
 }
 
 QTEST_MAIN(TestWindowMenu)

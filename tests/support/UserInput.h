@@ -332,6 +332,9 @@ inline bool clickTitleBarButton(QMdiSubWindow *window, QStyle::SubControl button
     if (!UserInput::reaches(window, at) || !UserInput::activateWindowOf(window))
         return false;
     // The title bar follows the pointer to know which button it is over.
+    // From elsewhere, so that the pointer moves even when it rests where
+    // the button of another window was.
+    QTest::mouseMove(window->window(), QPoint(0, 0));
     QTest::mouseMove(window, at);
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, at);
     return true;

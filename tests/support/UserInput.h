@@ -360,6 +360,24 @@ inline void typeOnKeyboard(const QString &text)
     }
 }
 
+// A key pressed with the keys held (Alt+T, say), where the application
+// sends it: to the menu that is open, else to the widget that holds the
+// keyboard, else to the window in front. Nothing takes it when that window
+// is not on screen (the offscreen platform can leave a closed menu as the
+// window in front).
+inline bool pressKey(Qt::Key key, Qt::KeyboardModifiers keys = Qt::NoModifier)
+{
+    QWidget *target = QApplication::activePopupWidget();
+    if (!target)
+        target = QApplication::focusWidget();
+    if (!target)
+        target = QApplication::activeWindow();
+    if (!target || !target->isVisible())
+        return UserInput::refuse(QStringLiteral("no window on screen takes the keyboard"));
+    QTest::keyClick(target, key, keys);
+    return true;
+}
+
 // A click into a text field, then `text` typed where the click left the
 // cursor, after the field's own text (End first); `replacing` selects the
 // whole text first (Ctrl+A), so the keys take its place.

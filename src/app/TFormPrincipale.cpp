@@ -87,6 +87,10 @@ TFormPrincipale::TFormPrincipale(QWidget *parent) : QMainWindow(parent), ui(new 
 
 TFormPrincipale::~TFormPrincipale()
 {
+    // The children go after this body, with the frame half gone: what they
+    // tell the frame as they go must no longer reach it.
+    ui->MdiArea->disconnect(this);
+    ui->MdiArea->viewport()->removeEventFilter(this);
     if (TForm::mdiArea() == ui->MdiArea)
         TForm::setMdiArea(nullptr);
     delete ui;
@@ -126,6 +130,21 @@ void TFormPrincipale::bindMenu()
         connect(c.action, &QAction::triggered, this, [this, handler] { Dialogs::guard([&] { (this->*handler)(); }); });
     }
     connect(ui->Finestre1, &QMenu::aboutToShow, this, &TFormPrincipale::fillWindowList);
+    connect(ui->MdiArea, &QMdiArea::subWindowActivated, this, &TFormPrincipale::enableWindowList);
+    ui->MdiArea->viewport()->installEventFilter(this);
+    enableWindowList();
+}
+
+// The children "Finestra" lists, in the order they were opened.
+QList<TForm *> TFormPrincipale::listedWindows() const
+{
+    QList<TForm *> forms;
+    for (QMdiSubWindow *sw : ui->MdiArea->subWindowList(QMdiArea::CreationOrder)) {
+        auto *form = qobject_cast<TForm *>(sw->widget());
+        if (form && !form->isReleased())
+            forms << form;
+    }
+    return forms;
 }
 
 // The open children are listed under "Finestra", after its separator. The
@@ -143,19 +162,35 @@ void TFormPrincipale::fillWindowList()
     }
     int number = 1;
     QMdiSubWindow *active = ui->MdiArea->activeSubWindow();
-    for (QMdiSubWindow *sw : ui->MdiArea->subWindowList(QMdiArea::CreationOrder)) {
-        auto *form = qobject_cast<TForm *>(sw->widget());
-        if (!form || form->isReleased())
-            continue;
+    for (TForm *form : listedWindows()) {
         QAction *item = ui->Finestre1->addAction(QStringLiteral("&%1 %2").arg(number++).arg(form->caption()));
         item->setCheckable(true);
-        item->setChecked(sw == active);
+        item->setChecked(form->subWindow() == active);
         // The window may be freed with its owner while the menu is open.
         connect(item, &QAction::triggered, this, [window = QPointer<TForm>(form)] {
             if (window && !window->isReleased())
                 MdiChildren::bringToFront(window);
         });
     }
+}
+
+// A menu with only the hidden separator in it would still pop up, as a
+// window of no size that the screen never shows: it would hold the pointer
+// and the keyboard until the next click or key closed it, while the user
+// saw nothing open. So "Finestra" is enabled only while it has a window to
+// list, and a disabled menu does not open. Opening or closing a window
+// changes the active one, and the frame hears of that; a window freed while
+// it is not the active one is heard of only as it leaves the frame's area.
+void TFormPrincipale::enableWindowList()
+{
+    ui->Finestre1->setEnabled(!listedWindows().isEmpty());
+}
+
+bool TFormPrincipale::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ui->MdiArea->viewport() && event->type() == QEvent::ChildRemoved)
+        enableWindowList();
+    return QMainWindow::eventFilter(watched, event);
 }
 
 bool TFormPrincipale::openListOnce(const QString &componentName, const std::function<TForm *()> &create)

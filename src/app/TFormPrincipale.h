@@ -85,6 +85,7 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     virtual void FormShow();
 
 private:
@@ -94,7 +95,9 @@ private:
     bool openListOnce(const QString &componentName, const std::function<TForm *()> &create);
     bool showNewList(const std::function<TForm *()> &create);
     void bindMenu();
+    QList<TForm *> listedWindows() const;
     void fillWindowList();
+    void enableWindowList();
 
     Ui::TFormPrincipale *ui;
     bool m_shownOnce = false;

@@ -7,6 +7,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QtTest>
 
 namespace {
@@ -33,19 +34,54 @@ QString textsOf(const QList<QAction *> &lines)
     return texts.join(QStringLiteral(" | "));
 }
 
+// The main window in front, taking the keys, as the window system leaves
+// it after a click in it (the offscreen platform can leave a menu that has
+// closed as the window in front).
+bool frameInFront()
+{
+    QApplication::setActiveWindow(FormPrincipale);
+    return QTest::qWaitForWindowActive(FormPrincipale);
+}
+
 } // namespace
 
 class TestWindowMenu : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void cleanup();
+
     void listOfWindowsStartsAtTheTop();
+    void opensWhenWindowsAreOpen_data();
+    void opensWhenWindowsAreOpen();
+
+private:
+    AppFixture *m_app = nullptr;
 };
+
+void TestWindowMenu::initTestCase()
+{
+    m_app = new AppFixture;
+    QVERIFY2(m_app->isValid(), qPrintable(m_app->db.error()));
+}
+
+void TestWindowMenu::cleanupTestCase()
+{
+    delete m_app;
+}
+
+void TestWindowMenu::cleanup()
+{
+    // A menu a failed test left open would take the next test's input.
+    if (QWidget *popup = QApplication::activePopupWidget())
+        popup->close();
+    AppFixture::closeAllChildren();
+}
 
 void TestWindowMenu::listOfWindowsStartsAtTheTop()
 {
-    AppFixture app;
-    QVERIFY2(app.isValid(), qPrintable(app.db.error()));
     QVERIFY(chooseMenuItem(FormPrincipale->menuAction("Corsi1")));
     QVERIFY(chooseMenuItem(FormPrincipale->menuAction("Persone1")));
     QCOMPARE(AppFixture::children().size(), 2);
@@ -59,7 +95,52 @@ void TestWindowMenu::listOfWindowsStartsAtTheTop()
     // The first line is the first window.
     QVERIFY(clickOn(windows, windows->actionGeometry(lines.first()).center()));
     QCOMPARE(FormPrincipale->mdiArea()->activeSubWindow(), courses);
-    AppFixture::closeAllChildren();
+}
+
+void TestWindowMenu::opensWhenWindowsAreOpen_data()
+{
+    QTest::addColumn<bool>("byKeyboard");
+    QTest::newRow("click on the title") << false;
+    QTest::newRow("Alt+T") << true;
+}
+
+// With no window open, the menu has nothing to show and does not open: no
+// popup, shown or unseen, is left to take the next click or key. Once a
+// window is open it opens with the window listed, every time.
+void TestWindowMenu::opensWhenWindowsAreOpen()
+{
+    QFETCH(bool, byKeyboard);
+    auto *windows = FormPrincipale->findChild<QMenu *>("Finestre1");
+    auto openWindowMenu = [&] {
+        if (byKeyboard)
+            return pressKey(Qt::Key_T, Qt::AltModifier);
+        QMenuBar *bar = FormPrincipale->menuBar();
+        return clickOn(bar, bar->actionGeometry(windows->menuAction()).center());
+    };
+    QVERIFY(frameInFront());
+
+    QVERIFY(openWindowMenu());
+    QVERIFY(!windows->isVisible());
+    QCOMPARE(QApplication::activePopupWidget(), nullptr);
+
+    QVERIFY(chooseMenuItem(FormPrincipale->menuAction("Persone1")));
+    QCOMPARE(AppFixture::children().size(), 1);
+    for (int round = 1; round <= 2; ++round) {
+        QVERIFY(openWindowMenu());
+        QVERIFY2(windows->isVisible(), qPrintable(QString("round %1").arg(round)));
+        QCOMPARE(textsOf(linesFromTheTop(windows)), QString("&1 Lista Persone"));
+        QVERIFY(pressKey(Qt::Key_Escape));
+        QVERIFY(!windows->isVisible());
+    }
+
+    // The last window closed, the menu is empty again.
+    QVERIFY(clickTitleBarButton(AppFixture::children().first()->subWindow(), QStyle::SC_TitleBarCloseButton));
+    AppFixture::flush();
+    QVERIFY(AppFixture::children().isEmpty());
+    QVERIFY(frameInFront());
+    QVERIFY(openWindowMenu());
+    QVERIFY(!windows->isVisible());
+    QCOMPARE(QApplication::activePopupWidget(), nullptr);
 }
 
 QTEST_MAIN(TestWindowMenu)

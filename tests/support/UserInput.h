@@ -332,6 +332,9 @@ inline bool clickTitleBarButton(QMdiSubWindow *window, QStyle::SubControl button
     if (!UserInput::reaches(window, at) || !UserInput::activateWindowOf(window))
         return false;
     // The title bar follows the pointer to know which button it is over.
+    // From elsewhere, so that the pointer moves even when it rests where
+    // the button of another window was.
+    QTest::mouseMove(window->window(), QPoint(0, 0));
     QTest::mouseMove(window, at);
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, at);
     return true;
@@ -355,6 +358,24 @@ inline void typeOnKeyboard(const QString &text)
             QTest::sendKeyEvent(QTest::Release, focus, Qt::Key_unknown, QString(ch), Qt::NoModifier);
         }
     }
+}
+
+// A key pressed with the keys held (Alt+T, say), where the application
+// sends it: to the menu that is open, else to the widget that holds the
+// keyboard, else to the window in front. Nothing takes it when that window
+// is not on screen (the offscreen platform can leave a closed menu as the
+// window in front).
+inline bool pressKey(Qt::Key key, Qt::KeyboardModifiers keys = Qt::NoModifier)
+{
+    QWidget *target = QApplication::activePopupWidget();
+    if (!target)
+        target = QApplication::focusWidget();
+    if (!target)
+        target = QApplication::activeWindow();
+    if (!target || !target->isVisible())
+        return UserInput::refuse(QStringLiteral("no window on screen takes the keyboard"));
+    QTest::keyClick(target, key, keys);
+    return true;
 }
 
 // A click into a text field, then `text` typed where the click left the

@@ -67,6 +67,14 @@ public:
     // refusing it, as in a session that is not strict.
     QString sqlAsAnotherTool(const QString &statement) const;
 
+    // A client of its own, in the background, waits until the MariaDB
+    // session `session` waits for a row that another session holds locked,
+    // and then runs `statement` as the server's root ("KILL QUERY 12", say):
+    // so a statement of the program is stopped at a chosen point while the
+    // program waits for it. Gives up after some 40 seconds; false when the
+    // client could not start.
+    bool onceSessionWaitsForALock(const QString &session, const QString &statement) const;
+
     // Statements that make the database refuse `event` ("INSERT", "DELETE")
     // on `table` with the error `message`, for rows that meet `condition`
     // (an SQL condition on NEW or OLD, or empty for every row); and the

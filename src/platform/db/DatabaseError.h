@@ -46,7 +46,9 @@ private:
 // the server (nothing of it was done), or in flight: the server had it,
 // and may have done it before the connection broke. An embedded database
 // cannot open the files it keeps beside its own (its folder is read-only,
-// as a share given read-only is), and then neither reads nor writes.
+// as a share given read-only is), and then neither reads nor writes. A
+// statement that the server stopped (an administrator, or a time limit) was
+// undone, and the connection goes on.
 enum class DriverErrorKind {
     Duplicate,
     Busy,
@@ -56,6 +58,7 @@ enum class DriverErrorKind {
     TooLong,
     ConnectionLost,
     ConnectionLostInFlight,
+    Interrupted,
     Other
 };
 DriverErrorKind classifyDriverError(const QString &sqlState, const QString &nativeCode, const QString &text,

@@ -142,6 +142,24 @@ DatabaseError::DatabaseError(const QString &message, const QString &nativeCode, 
 {
 }
 
+DatabaseError::DatabaseError(const RepeatMessage &message, const QString &nativeCode, const QString &sqlState)
+    : DatabaseError(message.text(), nativeCode, sqlState)
+{
+    m_repeat = message;
+}
+
+QString DatabaseError::messageRepeating(const QString &command) const
+{
+    return m_repeat.isEmpty() ? m_message : m_repeat.naming(command);
+}
+
+QString messageRepeating(const std::exception &error, const QString &command)
+{
+    if (const auto *databaseError = dynamic_cast<const DatabaseError *>(&error))
+        return databaseError->messageRepeating(command);
+    return QString::fromUtf8(error.what());
+}
+
 void DatabaseError::setMessage(const QString &message)
 {
     m_message = message;
@@ -216,11 +234,11 @@ void DatabaseError::raise(const QSqlError &error, const QString &sqlState, SqlDi
                                       : ConnectionLostError::Statement::NotRun);
     case DriverErrorKind::Interrupted:
         // Within a transaction the caller rolls back what came before.
-        throw DatabaseError(explained(QStringLiteral("Il server del database ha interrotto l'operazione (l'ha "
-                                                     "fermata un amministratore, o è durata più del tempo "
-                                                     "concesso): nulla è stato salvato. Ripetere l'operazione "
-                                                     "(per esempio premere di nuovo OK)."),
-                                      text),
+        throw DatabaseError(RepeatMessage(QStringLiteral("Il server del database ha interrotto l'operazione (l'ha "
+                                                         "fermata un amministratore, o è durata più del tempo "
+                                                         "concesso): nulla è stato salvato. Ripetere "),
+                                          RepeatMessage::operationOrOk(), QStringLiteral("."))
+                                .followedBy(text),
                             code, sqlState);
     case DriverErrorKind::Other:
         break;

@@ -4,6 +4,7 @@
 
 #include "TFormCorso.h"
 #include "data/TFormDS.h"
+#include "platform/db/DatabaseError.h"
 #include "platform/ui/EmbeddedImage.h"
 #include "platform/db/TADOQuery.h"
 #include "platform/db/TADOTable.h"
@@ -14,6 +15,7 @@
 #include "records/Components.h"
 #include "platform/db/Transaction.h"
 
+#include <QAbstractButton>
 
 #include <memory>
 
@@ -71,6 +73,13 @@ void copyLinkRows(const QString &table, const QString &linked, const QString &fr
             target->fieldByName(column).setValue(QString(""));
         target->post();
     }
+}
+
+// A command as the user knows it: its button's caption without the mark of
+// its access key.
+QString commandName(const QAbstractButton *button)
+{
+    return QString(button->text()).remove(QLatin1Char('&'));
 }
 
 bool codeExists(const QString &idcorso)
@@ -169,7 +178,9 @@ void TFormCorsi::BtnDuplicacorsoClick()
     try {
         runInTransaction(FormDS->ADOCon, [&] { copyCourse(source, newCode); });
     } catch (const std::exception &e) {
-        Dialogs::showError(QStringLiteral("Errore durante duplicazione! ") + QString::fromUtf8(e.what()));
+        // What failed is repeated by this same command, not by an "OK".
+        Dialogs::showError(QStringLiteral("Errore durante duplicazione! ")
+                           + messageRepeating(e, commandName(ui->BtnDuplicacorso)));
         return;
     }
     ADOQryCorsi->close();

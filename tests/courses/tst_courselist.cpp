@@ -36,6 +36,8 @@ private slots:
     void duplicationCopiesTheCourseAndItsLinks();
     void duplicationWritesNothingWhenRefusedOrFailing_data();
     void duplicationWritesNothingWhenRefusedOrFailing();
+    void duplicationRepeatedAfterTheServerStoppedIt_data();
+    void duplicationRepeatedAfterTheServerStoppedIt();
     void copyCodeIsNoLongerThanItsColumn_data();
     void copyCodeIsNoLongerThanItsColumn();
     void courseOpensFromThePersonWindow();
@@ -316,6 +318,68 @@ void TestCourseList::duplicationWritesNothingWhenRefusedOrFailing()
     // course (the first row is the other one).
     QCOMPARE(AppFixture::children(), QList<TForm *>{list});
     QCOMPARE(list->ADOQryCorsi->fieldByName("idcorso").asString(), WeldingAgain);
+}
+
+void TestCourseList::duplicationRepeatedAfterTheServerStoppedIt_data()
+{
+    QTest::addColumn<QString>("stop");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("the session ended") << "KILL "
+                                       << "La connessione al database si era interrotta (il server chiude le sessioni "
+                                          "rimaste inattive a lungo, o è stato riavviato): nulla è stato salvato. La "
+                                          "connessione è stata riaperta: ripetere \"Duplica Corso\".\n";
+    QTest::newRow("the statement stopped") << "KILL QUERY "
+                                           << "Il server del database ha interrotto l'operazione (l'ha fermata un "
+                                              "amministratore, o è durata più del tempo concesso): nulla è stato "
+                                              "salvato. Ripetere \"Duplica Corso\".\n";
+}
+
+// The server stops "Duplica Corso" while it copies a course: the copy of
+// the course's knowledge waits for a row that another desk holds, and
+// meanwhile the server ends the program's session, taking the transaction
+// with it, or stops that one statement, and the program rolls back the
+// rest. The box says that nothing was stored and names "Duplica Corso" as
+// the command to repeat; repeating it copies the course.
+void TestCourseList::duplicationRepeatedAfterTheServerStoppedIt()
+{
+    QFETCH(QString, stop);
+    QFETCH(QString, told);
+    if (!m_app->db.isMariaDb())
+        QSKIP("only a server stops the program's work");
+    addCourse(*m_app, Welding, "2024-01-01");
+    addParticipant(*m_app, Welding, "P1");
+    addCourseKnowledge(*m_app, Welding, "K1");
+    const QString copy = QStringLiteral("C9");
+    TFormCorsi *list = openAllCourses();
+    QVERIFY(list);
+    TDBAdvGrid *courses = grid(list, "DBAdvGrid1");
+    QVERIFY(clickRow(courses, gridRowOf(courses, Welding)));
+    DeskHoldingRows otherDesk(
+        QStringLiteral("INSERT INTO corsiconoscenze (idcorso, idconosc) VALUES (%1, 'K1')").arg(lit(copy)));
+    const QString session = FormDS->ADOCon->scalar("SELECT CONNECTION_ID()").toString();
+    // The copy waits for the row until the server stops it.
+    FormDS->ADOCon->execute("SET SESSION innodb_lock_wait_timeout = 60");
+    QVERIFY(m_app->db.onceSessionWaitsForALock(session, stop + session));
+    m_app->dialogs.inputAnswers.enqueue(copy);
+    QVERIFY(clickButton(list, "BtnDuplicacorso"));
+    otherDesk.letGo();
+    FormDS->ADOCon->execute("SET SESSION innodb_lock_wait_timeout = DEFAULT");
+
+    QCOMPARE(m_app->dialogs.boxes.size(), 2);
+    QCOMPARE(m_app->dialogs.boxes[1].kind, Dialogs::BoxKind::Error);
+    QVERIFY2(m_app->dialogs.boxes[1].text.startsWith("Errore durante duplicazione! " + told),
+             qPrintable(m_app->dialogs.boxes[1].text));
+    const QString ofCopy = QStringLiteral(" WHERE idcorso = ") + lit(copy);
+    for (const char *table : {"corsi", "corsipersone", "corsiconoscenze"})
+        QCOMPARE(sql(QStringLiteral("SELECT count(*) FROM ") + QLatin1String(table) + ofCopy), QString("0"));
+    QCOMPARE(AppFixture::children(), QList<TForm *>{list});
+
+    m_app->dialogs.inputAnswers.enqueue(copy);
+    QVERIFY(clickButton(list, "BtnDuplicacorso"));
+    QVERIFY2(m_app->dialogs.boxes.size() == 3, qPrintable(m_app->dialogs.lastText()));
+    QCOMPARE(joined(*m_app, "idpers", "corsipersone" + ofCopy), QString("P1"));
+    QCOMPARE(joined(*m_app, "idconosc", "corsiconoscenze" + ofCopy), QString("K1"));
+    QVERIFY(FormDS->GetChildFormSpec(FormPrincipale, "FormCorso", QStringLiteral("Scheda Corso: ") + copy));
 }
 
 void TestCourseList::copyCodeIsNoLongerThanItsColumn_data()

@@ -138,6 +138,13 @@ void TestSqlText::driverErrorClasses_data()
         << DriverErrorKind::ConnectionLostInFlight;
     QTest::newRow("MariaDB session killed while running") << "70100" << "1927" << "Connection was killed"
                                                           << Kind::MariaDB << DriverErrorKind::ConnectionLostInFlight;
+    // The same SQLSTATE for a statement the server stopped, on a session
+    // that goes on: nothing of it was done.
+    QTest::newRow("MariaDB statement stopped by KILL QUERY") << "70100" << "1317" << "Query execution was interrupted"
+                                                             << Kind::MariaDB << DriverErrorKind::Interrupted;
+    QTest::newRow("MariaDB statement past its time limit")
+        << "70100" << "1969" << "Query execution was interrupted (max_statement_time exceeded)" << Kind::MariaDB
+        << DriverErrorKind::Interrupted;
     QTest::newRow("connection not open") << "08003" << "0" << "Connection not open" << Kind::Other
                                          << DriverErrorKind::ConnectionLost;
     QTest::newRow("link failure of an unknown database") << "08S01" << "0" << "Communication link failure"

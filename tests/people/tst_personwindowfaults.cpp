@@ -48,6 +48,8 @@ private slots:
     void phoneLongerThanItsColumnIsRefusedUntilShortened();
     void tooLongTextOfADetailIsNamedByItsLabel();
     void confirmationAfterTheServerDroppedTheConnection();
+    void confirmationStoppedByTheServer_data();
+    void confirmationStoppedByTheServer();
     void confirmationAfterTheDatabaseFileWasRemoved();
     void newPersonIsStoredWithAllHerRowsOrNothing_data();
     void newPersonIsStoredWithAllHerRowsOrNothing();
@@ -284,6 +286,58 @@ void TestPersonWindowFaults::confirmationAfterTheServerDroppedTheConnection()
     QVERIFY(list);
     QCOMPARE(list->ADOQryPersone->recordCount(), 4);
     QCOMPARE(m_app->dialogs.boxes.size(), 1);
+}
+
+void TestPersonWindowFaults::confirmationStoppedByTheServer_data()
+{
+    QTest::addColumn<bool>("byAnAdministrator");
+    QTest::newRow("by an administrator") << true;
+    QTest::newRow("over the time a statement may take") << false;
+}
+
+// The server stops the statement that stores a changed record while it
+// waits for the row, which another desk is changing: an administrator stops
+// it (KILL QUERY), or the session's time limit does. The statement is undone:
+// the box says so before the driver's own words, the window keeps what was
+// typed, and once the row is free the next "OK" stores it.
+void TestPersonWindowFaults::confirmationStoppedByTheServer()
+{
+    QFETCH(bool, byAnAdministrator);
+    if (!m_app->db.isMariaDb())
+        QSKIP("only a server stops a statement of the program");
+    TFormPersona *w = openPerson(Marco);
+    QPointer<TFormPersona> window(w);
+    type(w, "EditNome", QStringLiteral("Marco Maria"));
+    DeskHoldingRows otherDesk(
+        QStringLiteral("UPDATE persone SET telefonocasa = '0543 000000' WHERE idpers = %1").arg(lit(Marco)));
+    // The program waits for the row until the server stops it, however long
+    // the administrator takes.
+    const QString session = FormDS->ADOCon->scalar("SELECT CONNECTION_ID()").toString();
+    FormDS->ADOCon->execute("SET SESSION innodb_lock_wait_timeout = 60");
+    if (byAnAdministrator)
+        QVERIFY(m_app->db.onceSessionWaitsForALock(session, "KILL QUERY " + session));
+    else
+        FormDS->ADOCon->execute("SET SESSION max_statement_time = 1");
+    clickOk(w);
+    FormDS->ADOCon->execute("SET SESSION max_statement_time = DEFAULT, innodb_lock_wait_timeout = DEFAULT");
+    otherDesk.letGo();
+
+    QCOMPARE(m_app->dialogs.boxes.size(), 1);
+    const QString message = m_app->dialogs.boxes[0].text;
+    QVERIFY2(message.startsWith("Il server del database ha interrotto l'operazione (l'ha fermata un "
+                                "amministratore, o è durata più del tempo concesso): nulla è stato salvato. "
+                                "Ripetere l'operazione (per esempio premere di nuovo OK).\n")
+                 && message.contains("Query execution was interrupted"),
+             qPrintable(message));
+    QVERIFY(window && !window->isReleased());
+    QCOMPARE(w->ADOTabPersone->state(), DataSetState::Edit);
+    QCOMPARE(w->findChild<TDBAdvEdit *>("EditNome")->lineEdit()->text(), QString("Marco Maria"));
+    QCOMPARE(stored("nome", Marco), QString("Marco"));
+
+    clickOk(w);
+    QVERIFY2(m_app->dialogs.boxes.size() == 1, qPrintable(m_app->dialogs.lastText()));
+    QCOMPARE(stored("nome", Marco), QString("Marco Maria"));
+    QVERIFY(!window || window->isReleased());
 }
 
 // The database file was moved away while the window stood open: "OK" is

@@ -14,6 +14,30 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 
+// Another desk that, over a connection of its own, writes in a transaction
+// it leaves open: the rows it wrote stay held, and a statement of the
+// program that needs them waits, until the desk lets them go; nothing it
+// wrote is stored.
+class DeskHoldingRows
+{
+public:
+    explicit DeskHoldingRows(const QString &write)
+    {
+        m_connection.setDataSourceName(QStringLiteral("Velmoria"));
+        m_connection.open();
+        m_connection.beginTrans();
+        m_connection.execute(write);
+    }
+    void letGo()
+    {
+        if (m_connection.inTransaction())
+            m_connection.rollbackTrans();
+    }
+
+private:
+    TADOConnection m_connection;
+};
+
 // The program as the windows see it: a private database, the main window
 // shown, the data module connected, and every box answered by `dialogs`.
 // One per test program (see TestDatabase).

@@ -341,6 +341,25 @@ QString TestDatabase::sql(const QString &statement) const
     return rows.join(QLatin1Char('\n'));
 }
 
+bool TestDatabase::onceSessionWaitsForALock(const QString &session, const QString &statement) const
+{
+    // The values come as arguments, so the statement needs no quoting here.
+    // The server renews what it shows of its transactions only when nobody
+    // asked for 0.1 s: asked more often, it would never show the wait.
+    static const QString script = QStringLiteral(
+        "socket=$1 session=$2 statement=$3\n"
+        "client() { mariadb --no-defaults --socket=\"$socket\" --user=root -N -e \"$1\"; }\n"
+        "waiting=\"SELECT COUNT(*) FROM information_schema.innodb_trx\n"
+        "         WHERE trx_mysql_thread_id = $session AND trx_state = 'LOCK WAIT'\"\n"
+        "for i in $(seq 160); do\n"
+        "  if [ \"$(client \"$waiting\")\" = 1 ]; then client \"$statement\"; exit; fi\n"
+        "  sleep 0.2\n"
+        "done\n");
+    return QProcess::startDetached(QStringLiteral("bash"),
+                                   {QStringLiteral("-c"), script, QStringLiteral("bash"), mariaDbSocket(), session,
+                                    statement});
+}
+
 QString TestDatabase::sqlAsAnotherTool(const QString &statement) const
 {
     return sql(isMariaDb() ? QStringLiteral("SET SESSION sql_mode = 'PIPES_AS_CONCAT';\n") + statement : statement);

@@ -51,6 +51,12 @@ DriverErrorKind classifyMariaDbCode(const QString &nativeCode, const QString &te
         return DriverErrorKind::Full;
     if (nativeCode == QLatin1String("1406")) // ER_DATA_TOO_LONG
         return DriverErrorKind::TooLong;
+    // ER_QUERY_INTERRUPTED (KILL QUERY), ER_STATEMENT_TIMEOUT (past its
+    // max_statement_time): the server stopped the statement and undid it,
+    // and the session goes on. Their SQLSTATE, 70100, is also that of a
+    // session ended while it ran (below): only the code tells them apart.
+    if (nativeCode == QLatin1String("1317") || nativeCode == QLatin1String("1969"))
+        return DriverErrorKind::Interrupted;
     // CR_SERVER_GONE_ERROR: the statement could not be sent.
     if (nativeCode == QLatin1String("2006"))
         return DriverErrorKind::ConnectionLost;
@@ -136,6 +142,24 @@ DatabaseError::DatabaseError(const QString &message, const QString &nativeCode, 
 {
 }
 
+DatabaseError::DatabaseError(const RepeatMessage &message, const QString &nativeCode, const QString &sqlState)
+    : DatabaseError(message.text(), nativeCode, sqlState)
+{
+    m_repeat = message;
+}
+
+QString DatabaseError::messageRepeating(const QString &command) const
+{
+    return m_repeat.isEmpty() ? m_message : m_repeat.naming(command);
+}
+
+QString messageRepeating(const std::exception &error, const QString &command)
+{
+    if (const auto *databaseError = dynamic_cast<const DatabaseError *>(&error))
+        return databaseError->messageRepeating(command);
+    return QString::fromUtf8(error.what());
+}
+
 void DatabaseError::setMessage(const QString &message)
 {
     m_message = message;
@@ -208,6 +232,14 @@ void DatabaseError::raise(const QSqlError &error, const QString &sqlState, SqlDi
                                   kind == DriverErrorKind::ConnectionLostInFlight
                                       ? ConnectionLostError::Statement::MaybeRun
                                       : ConnectionLostError::Statement::NotRun);
+    case DriverErrorKind::Interrupted:
+        // Within a transaction the caller rolls back what came before.
+        throw DatabaseError(RepeatMessage(QStringLiteral("Il server del database ha interrotto l'operazione (l'ha "
+                                                         "fermata un amministratore, o è durata più del tempo "
+                                                         "concesso): nulla è stato salvato. Ripetere "),
+                                          RepeatMessage::operationOrOk(), QStringLiteral("."))
+                                .followedBy(text),
+                            code, sqlState);
     case DriverErrorKind::Other:
         break;
     }

@@ -8,6 +8,43 @@
 
 class QSqlError;
 
+// A message that asks the user to repeat the work that failed. Told as it
+// is, it names the work in general; a window that knows which of its
+// commands was running names that command instead, as the user knows it.
+class RepeatMessage
+{
+public:
+    RepeatMessage() = default;
+    // `work` is the work to repeat in general, between `before` and `after`.
+    RepeatMessage(const QString &before, const QString &work, const QString &after)
+        : m_before(before), m_work(work), m_after(after)
+    {
+    }
+
+    // The work to repeat in general, with the button that most often
+    // repeats it.
+    static QString operationOrOk() { return QStringLiteral("l'operazione (per esempio premere di nuovo OK)"); }
+
+    bool isEmpty() const { return m_before.isEmpty() && m_after.isEmpty(); }
+    QString text() const { return m_before + m_work + m_after; }
+    QString naming(const QString &command) const
+    {
+        return m_before + QLatin1Char('"') + command + QLatin1Char('"') + m_after;
+    }
+    // The same message with the driver's text on a line of its own after it.
+    RepeatMessage followedBy(const QString &driverText) const
+    {
+        if (driverText.isEmpty())
+            return *this;
+        return RepeatMessage(m_before, m_work, m_after + QLatin1Char('\n') + driverText);
+    }
+
+private:
+    QString m_before;
+    QString m_work;
+    QString m_after;
+};
+
 // The base class of every error the data-access layer raises itself.
 // Callers that must tell a refused row from any other failure catch the
 // finer classes below.
@@ -16,8 +53,15 @@ class DatabaseError : public std::exception
 public:
     explicit DatabaseError(const QString &message, const QString &nativeCode = QString(),
                            const QString &sqlState = QString());
+    // An error after which the user is to repeat the work: nothing of it
+    // was stored, or the message says what to check first.
+    explicit DatabaseError(const RepeatMessage &message, const QString &nativeCode = QString(),
+                           const QString &sqlState = QString());
 
     const QString &message() const { return m_message; }
+    // The message naming `command` as the work to repeat, when it asks for
+    // the work to be repeated; the message itself otherwise.
+    QString messageRepeating(const QString &command) const;
     const QString &nativeCode() const { return m_nativeCode; }
     // The five-character SQLSTATE the driver gave, empty when unknown.
     const QString &sqlState() const { return m_sqlState; }
@@ -36,17 +80,24 @@ protected:
 
 private:
     QString m_message;
+    RepeatMessage m_repeat;
     QString m_nativeCode;
     QString m_sqlState;
     QByteArray m_utf8;
 };
+
+// What `error` tells the user, naming `command` as the work to repeat when
+// it is a database error that asks for the work to be repeated.
+QString messageRepeating(const std::exception &error, const QString &command);
 
 // How a failure reported by a driver is to be understood, whatever the
 // database behind it. A connection is lost before the statement reached
 // the server (nothing of it was done), or in flight: the server had it,
 // and may have done it before the connection broke. An embedded database
 // cannot open the files it keeps beside its own (its folder is read-only,
-// as a share given read-only is), and then neither reads nor writes.
+// as a share given read-only is), and then neither reads nor writes. A
+// statement that the server stopped (an administrator, or a time limit) was
+// undone, and the connection goes on.
 enum class DriverErrorKind {
     Duplicate,
     Busy,
@@ -56,6 +107,7 @@ enum class DriverErrorKind {
     TooLong,
     ConnectionLost,
     ConnectionLostInFlight,
+    Interrupted,
     Other
 };
 DriverErrorKind classifyDriverError(const QString &sqlState, const QString &nativeCode, const QString &text,
@@ -100,6 +152,12 @@ public:
     ConnectionLostError(const QString &message, const QString &driverText, const QString &nativeCode = QString(),
                         const QString &sqlState = QString(), Statement statement = Statement::NotRun)
         : DatabaseError(message, nativeCode, sqlState), m_driverText(driverText), m_statement(statement)
+    {
+    }
+    // The loss, told to the user with what became of the work.
+    ConnectionLostError(const RepeatMessage &message, const QString &driverText,
+                        const QString &nativeCode = QString(), const QString &sqlState = QString())
+        : DatabaseError(message, nativeCode, sqlState), m_driverText(driverText), m_statement(Statement::NotRun)
     {
     }
     // What the driver said of the loss.

@@ -33,22 +33,25 @@ QString missingDatabaseFile(const QString &dsn)
     return file.isEmpty() || QFileInfo::exists(file) ? QString() : file;
 }
 
-QString lostWorkMessage(const ConnectionLostError &lost, bool maybeStored)
+RepeatMessage lostWorkMessage(const ConnectionLostError &lost, bool maybeStored)
 {
-    const QString sentence = maybeStored
-        ? QStringLiteral("La connessione al database si è interrotta mentre il database eseguiva l'operazione: "
-                         "non si può sapere se è stata salvata. La connessione è stata riaperta: controllare i "
-                         "dati prima di ripetere l'operazione.")
-        : QStringLiteral("La connessione al database si era interrotta (il server chiude le sessioni rimaste "
-                         "inattive a lungo, o è stato riavviato): nulla è stato salvato. La connessione è stata "
-                         "riaperta: ripetere l'operazione (per esempio premere di nuovo OK).");
-    return lost.driverText().isEmpty() ? sentence : sentence + QLatin1Char('\n') + lost.driverText();
+    const RepeatMessage message = maybeStored
+        ? RepeatMessage(QStringLiteral("La connessione al database si è interrotta mentre il database eseguiva "
+                                       "l'operazione: non si può sapere se è stata salvata. La connessione è stata "
+                                       "riaperta: controllare i dati prima di ripetere "),
+                        QStringLiteral("l'operazione"), QStringLiteral("."))
+        : RepeatMessage(QStringLiteral("La connessione al database si era interrotta (il server chiude le sessioni "
+                                       "rimaste inattive a lungo, o è stato riavviato): nulla è stato salvato. La "
+                                       "connessione è stata riaperta: ripetere "),
+                        RepeatMessage::operationOrOk(), QStringLiteral("."));
+    return message.followedBy(lost.driverText());
 }
 
 ConnectionLostError lostTransaction()
 {
-    return ConnectionLostError(QStringLiteral("La connessione al database si è interrotta durante l'operazione: "
-                                              "nulla è stato salvato. Ripetere l'operazione."),
+    return ConnectionLostError(RepeatMessage(QStringLiteral("La connessione al database si è interrotta durante "
+                                                            "l'operazione: nulla è stato salvato. Ripetere "),
+                                             QStringLiteral("l'operazione"), QStringLiteral(".")),
                                QString());
 }
 

@@ -61,7 +61,7 @@ private:
     QString stored(const QString &column, const QString &code) const;
     void endConnection();
     void limitDatabaseToItsSize(bool limited);
-    std::unique_ptr<QProcess> makeNextStatementADeadlockVictim(const QString &code);
+    std::unique_ptr<QProcess> makeNextStatementADeadlockVictim(const QString &code, const QString &session);
     void newPersonRefusedMidwayStoresNothing();
 
     AppFixture *m_app = nullptr;
@@ -385,12 +385,13 @@ void TestPersonWindowFaults::newPersonIsStoredWithAllHerRowsOrNothing_data()
 }
 
 // Another desk is storing the new person `code`'s row of K250 itself, and
-// asks for her record once the program waits for that row: each waits for
-// the other, and the server ends one of the two transactions. The other
-// desk has done more work, so the server ends the program's. (The server
-// reads its list of transactions anew only for a reader that left it
-// alone a tenth of a second: hence the pauses.)
-std::unique_ptr<QProcess> TestPersonWindowFaults::makeNextStatementADeadlockVictim(const QString &code)
+// asks for her record once the program's session `session` waits for that
+// row: each waits for the other, and the server ends one of the two
+// transactions. The other desk has done more work, so the server ends the
+// program's. (The server reads its list of transactions anew only for a
+// reader that left it alone a tenth of a second: hence the pauses.)
+std::unique_ptr<QProcess> TestPersonWindowFaults::makeNextStatementADeadlockVictim(const QString &code,
+                                                                                   const QString &session)
 {
     auto otherDesk = m_app->db.startSql(QStringLiteral(R"(
 SET SESSION innodb_lock_wait_timeout = 60;
@@ -401,7 +402,8 @@ SELECT 'presa';
 DELIMITER //
 BEGIN NOT ATOMIC
   DECLARE waited INT DEFAULT 0;
-  WHILE waited < 150 AND NOT EXISTS (SELECT 1 FROM information_schema.innodb_trx WHERE trx_state = 'LOCK WAIT') DO
+  WHILE waited < 150 AND NOT EXISTS (SELECT 1 FROM information_schema.innodb_trx
+                                     WHERE trx_mysql_thread_id = %2 AND trx_state = 'LOCK WAIT') DO
     DO SLEEP(0.2);
     SET waited = waited + 1;
   END WHILE;
@@ -409,7 +411,7 @@ END//
 DELIMITER ;
 SELECT idpers FROM persone WHERE idpers = %1 FOR UPDATE;
 ROLLBACK;
-)").arg(lit(code)));
+)").arg(lit(code), session));
     // Its lock is taken before the program asks for it.
     QByteArray said;
     while (!said.contains("presa") && otherDesk->waitForReadyRead(10000))
@@ -495,7 +497,7 @@ void TestPersonWindowFaults::newPersonIsStoredWithAllHerRowsOrNothing()
         // The program waits until the server sees the deadlock, however
         // busy the machine, not just the test server's short lock wait.
         m_app->exec(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 60"));
-        otherDesk = makeNextStatementADeadlockVictim(code);
+        otherDesk = makeNextStatementADeadlockVictim(code, session);
         told = QStringLiteral("Il database è occupato da un altro utente o programma");
         break;
     case DiskFull:

@@ -14,6 +14,7 @@
 #include "platform/ui/TPageControl.h"
 
 #include <QAction>
+#include <QProcess>
 
 #include "support/BusyPointerProbe.h"
 #include "support/WindowProbe.h"
@@ -359,10 +360,11 @@ void TestCourseList::duplicationRepeatedAfterTheServerStoppedIt()
     const QString session = FormDS->ADOCon->scalar("SELECT CONNECTION_ID()").toString();
     // The copy waits for the row until the server stops it.
     FormDS->ADOCon->execute("SET SESSION innodb_lock_wait_timeout = 60");
-    QVERIFY(m_app->db.onceSessionWaitsForALock(session, stop + session));
+    const auto administrator = m_app->db.onceSessionWaitsForALock(session, stop + session);
     m_app->dialogs.inputAnswers.enqueue(copy);
     QVERIFY(clickButton(list, "BtnDuplicacorso"));
     otherDesk.letGo();
+    QVERIFY(administrator->waitForFinished(60000));
     FormDS->ADOCon->execute("SET SESSION innodb_lock_wait_timeout = DEFAULT");
 
     QCOMPARE(m_app->dialogs.boxes.size(), 2);

@@ -8,6 +8,7 @@
 #include "platform/db/TADOQuery.h"
 #include "platform/db/TADOTable.h"
 #include "platform/ui/TDBAdvEdit.h"
+#include "platform/ui/TDBAdvMemo.h"
 #include "platform/ui/TDBAdvGrid.h"
 #include "platform/ui/TPageControl.h"
 #include "records/DetailWindow.h"
@@ -17,6 +18,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QtTest>
@@ -314,13 +316,16 @@ void TestPersonWindowFaults::confirmationStoppedByTheServer()
     // the administrator takes.
     const QString session = FormDS->ADOCon->scalar("SELECT CONNECTION_ID()").toString();
     FormDS->ADOCon->execute("SET SESSION innodb_lock_wait_timeout = 60");
+    std::unique_ptr<QProcess> administrator;
     if (byAnAdministrator)
-        QVERIFY(m_app->db.onceSessionWaitsForALock(session, "KILL QUERY " + session));
+        administrator = m_app->db.onceSessionWaitsForALock(session, "KILL QUERY " + session);
     else
         FormDS->ADOCon->execute("SET SESSION max_statement_time = 1");
     clickOk(w);
     FormDS->ADOCon->execute("SET SESSION max_statement_time = DEFAULT, innodb_lock_wait_timeout = DEFAULT");
     otherDesk.letGo();
+    if (administrator)
+        QVERIFY(administrator->waitForFinished(60000));
 
     QCOMPARE(m_app->dialogs.boxes.size(), 1);
     const QString message = m_app->dialogs.boxes[0].text;
@@ -388,8 +393,7 @@ void TestPersonWindowFaults::newPersonIsStoredWithAllHerRowsOrNothing_data()
 // asks for her record once the program's session `session` waits for that
 // row: each waits for the other, and the server ends one of the two
 // transactions. The other desk has done more work, so the server ends the
-// program's. (The server reads its list of transactions anew only for a
-// reader that left it alone a tenth of a second: hence the pauses.)
+// program's.
 std::unique_ptr<QProcess> TestPersonWindowFaults::makeNextStatementADeadlockVictim(const QString &code,
                                                                                    const QString &session)
 {
@@ -399,19 +403,10 @@ START TRANSACTION;
 INSERT INTO lavori (idpers, titolo) SELECT 'ALTRA', 'scrivania' FROM seq_1_to_3000;
 INSERT INTO conoscenzepersone (idpers, idconosc, presente) VALUES (%1, 'K250', 0);
 SELECT 'presa';
-DELIMITER //
-BEGIN NOT ATOMIC
-  DECLARE waited INT DEFAULT 0;
-  WHILE waited < 150 AND NOT EXISTS (SELECT 1 FROM information_schema.innodb_trx
-                                     WHERE trx_mysql_thread_id = %2 AND trx_state = 'LOCK WAIT') DO
-    DO SLEEP(0.2);
-    SET waited = waited + 1;
-  END WHILE;
-END//
-DELIMITER ;
+%2
 SELECT idpers FROM persone WHERE idpers = %1 FOR UPDATE;
 ROLLBACK;
-)").arg(lit(code), session));
+)").arg(lit(code), TestDatabase::untilSessionWaitsForALock(session)));
     // Its lock is taken before the program asks for it.
     QByteArray said;
     while (!said.contains("presa") && otherDesk->waitForReadyRead(10000))
@@ -471,6 +466,11 @@ void TestPersonWindowFaults::newPersonIsStoredWithAllHerRowsOrNothing()
     type(w, "EditIdPersona", code);
     type(w, "EditCognome", QStringLiteral("Nerì"));
     type(w, "EditNome", QStringLiteral("Anna"));
+    // Past 255 characters, with letters of two, three and four bytes.
+    QString note;
+    while (note.size() < 300)
+        note += QStringLiteral("Nota è € 🙂 ");
+    QVERIFY(clickAndReplace(w->findChild<TDBAdvMemo *>("MemoNote")->editor(), note));
 
     const QString file = mariaDb ? QString() : m_app->db.databaseFile();
     const QString session = mariaDb ? FormDS->ADOCon->scalar("SELECT CONNECTION_ID()").toString() : QString();
@@ -557,6 +557,8 @@ void TestPersonWindowFaults::newPersonIsStoredWithAllHerRowsOrNothing()
     clickOk(w);
     QCOMPARE(m_app->dialogs.boxes.size(), 1);
     QCOMPARE(m_app->db.sql("SELECT cognome || '/' || nome FROM persone WHERE " + codeIs), QString("Nerì/Anna"));
+    QCOMPARE(m_app->db.sql("SELECT hex(note) FROM persone WHERE " + codeIs),
+             QString::fromLatin1(note.toUtf8().toHex().toUpper()));
     QCOMPARE(m_app->db.sql("SELECT count(*) || '/' || sum(presente) FROM conoscenzepersone WHERE " + codeIs),
              QString("302/0"));
     QCOMPARE(m_app->db.sql("SELECT count(*) FROM conoscenzepersone"), QString("302"));

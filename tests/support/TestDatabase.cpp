@@ -312,7 +312,11 @@ std::unique_ptr<QProcess> TestDatabase::startSql(const QString &statements) cons
         client->start(QStringLiteral("mariadb"), mariaDbClientArguments() << QStringLiteral("--unbuffered"));
     else
         client->start(QStringLiteral("sqlite3"), {databaseFile()});
+    // The whole script reaches the client now: the test may next block on
+    // a statement of its own, with no event loop to send it.
+    client->waitForStarted();
     client->write(statements.toUtf8());
+    client->waitForBytesWritten();
     client->closeWriteChannel();
     return client;
 }
@@ -341,23 +345,29 @@ QString TestDatabase::sql(const QString &statement) const
     return rows.join(QLatin1Char('\n'));
 }
 
-bool TestDatabase::onceSessionWaitsForALock(const QString &session, const QString &statement) const
+QString TestDatabase::untilSessionWaitsForALock(const QString &session)
 {
-    // The values come as arguments, so the statement needs no quoting here.
-    // The server renews what it shows of its transactions only when nobody
-    // asked for 0.1 s: asked more often, it would never show the wait.
-    static const QString script = QStringLiteral(
-        "socket=$1 session=$2 statement=$3\n"
-        "client() { mariadb --no-defaults --socket=\"$socket\" --user=root -N -e \"$1\"; }\n"
-        "waiting=\"SELECT COUNT(*) FROM information_schema.innodb_trx\n"
-        "         WHERE trx_mysql_thread_id = $session AND trx_state = 'LOCK WAIT'\"\n"
-        "for i in $(seq 160); do\n"
-        "  if [ \"$(client \"$waiting\")\" = 1 ]; then client \"$statement\"; exit; fi\n"
-        "  sleep 0.2\n"
-        "done\n");
-    return QProcess::startDetached(QStringLiteral("bash"),
-                                   {QStringLiteral("-c"), script, QStringLiteral("bash"), mariaDbSocket(), session,
-                                    statement});
+    // The server renews what it shows of its transactions only for a reader
+    // that left it alone a tenth of a second: asked more often, it would
+    // never show the wait.
+    return QStringLiteral(R"(
+DELIMITER //
+BEGIN NOT ATOMIC
+  DECLARE waited INT DEFAULT 0;
+  WHILE waited < 150 AND NOT EXISTS (SELECT 1 FROM information_schema.innodb_trx
+                                     WHERE trx_mysql_thread_id = %1 AND trx_state = 'LOCK WAIT') DO
+    DO SLEEP(0.2);
+    SET waited = waited + 1;
+  END WHILE;
+END//
+DELIMITER ;
+)").arg(session.toLongLong());
+}
+
+std::unique_ptr<QProcess> TestDatabase::onceSessionWaitsForALock(const QString &session,
+                                                                  const QString &statement) const
+{
+    return startSql(untilSessionWaitsForALock(session) + statement + QStringLiteral(";\n"));
 }
 
 QString TestDatabase::sqlAsAnotherTool(const QString &statement) const

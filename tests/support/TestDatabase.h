@@ -67,13 +67,16 @@ public:
     // as another desk would run them, while the test goes on; the caller
     // waits for the client to finish and reads what it wrote.
     std::unique_ptr<QProcess> startSql(const QString &statements) const;
-    // A client of its own, in the background, waits until the MariaDB
-    // session `session` waits for a row that another session holds locked,
-    // and then runs `statement` as the server's root ("KILL QUERY 12", say):
-    // so a statement of the program is stopped at a chosen point while the
-    // program waits for it. Gives up after some 40 seconds; false when the
-    // client could not start.
-    bool onceSessionWaitsForALock(const QString &session, const QString &statement) const;
+    // Lines for the MariaDB client, within a script given to startSql(),
+    // that go on only once the session `session` waits for a row another
+    // session holds locked (some 30 seconds at most): so another desk acts
+    // at a chosen point while the program waits.
+    static QString untilSessionWaitsForALock(const QString &session);
+    // A client of its own, in the background, runs `statement` as the
+    // server's root ("KILL QUERY 12", say) once the session `session` waits
+    // for a lock: a statement of the program is stopped while it waits.
+    // The caller waits for the client to finish.
+    std::unique_ptr<QProcess> onceSessionWaitsForALock(const QString &session, const QString &statement) const;
 
     // The same, as another tool would: MariaDB stores a value it cannot take
     // as it is (an empty text in a date) in a form of its own instead of

@@ -342,21 +342,27 @@ inline bool clickTitleBarButton(QMdiSubWindow *window, QStyle::SubControl button
 
 // Keys typed into the widget that holds the keyboard, as a person types:
 // what a click gave the focus takes them. Accented letters go as text
-// (QTest::keyClicks stops at a letter outside ASCII).
+// (QTest::keyClicks stops at a letter outside ASCII), a letter beyond the
+// first 65,536 (an emoji) as one key with both halves of its text, as the
+// keyboard sends it: an editor drops a half alone.
 inline void typeOnKeyboard(const QString &text)
 {
-    for (const QChar ch : text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
         QWidget *focus = QApplication::focusWidget();
         if (!focus) {
             UserInput::refuse(QStringLiteral("no widget holds the keyboard"));
             return;
         }
-        if (ch.unicode() < 0x80 && ch.isPrint())
+        const QChar ch = text.at(i);
+        if (ch.unicode() < 0x80 && ch.isPrint()) {
             QTest::keyClick(focus, ch.toLatin1());
-        else {
-            QTest::sendKeyEvent(QTest::Press, focus, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-            QTest::sendKeyEvent(QTest::Release, focus, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+            continue;
         }
+        const qsizetype length = ch.isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString letter = text.mid(i, length);
+        i += length - 1;
+        QTest::sendKeyEvent(QTest::Press, focus, Qt::Key_unknown, letter, Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, focus, Qt::Key_unknown, letter, Qt::NoModifier);
     }
 }
 

@@ -38,6 +38,8 @@ private slots:
     void rowsOfARecordNeedTheRecord();
     void linkRowsNeedBothRows_data();
     void linkRowsNeedBothRows();
+    void lockingReadWaitsForAnotherDesksRow_data();
+    void lockingReadWaitsForAnotherDesksRow();
     void editOnEmptyDataSetIsRefused();
     void textConversions_data();
     void textConversions();
@@ -567,6 +569,42 @@ void TestDataSets::linkRowsNeedBothRows()
     }
     QCOMPARE(t->state(), DataSetState::Insert);
     QCOMPARE(m_db->sql("select count(*) from supervisori"), QString("0"));
+}
+
+void TestDataSets::lockingReadWaitsForAnotherDesksRow_data()
+{
+    QTest::addColumn<bool>("locking");
+    QTest::newRow("locking read") << true;
+    QTest::newRow("plain read") << false;
+}
+
+// Another desk has stored a row and not yet committed it: a locking read
+// waits for its commit and reads the row; a plain read passes it over.
+void TestDataSets::lockingReadWaitsForAnotherDesksRow()
+{
+    QFETCH(bool, locking);
+    if (!m_db->isMariaDb())
+        QSKIP("The embedded database lets a read go on beside a writer: a transaction that writes first holds "
+              "other desks off instead");
+    std::unique_ptr<QProcess> other = m_db->startSql(
+        "BEGIN;\nINSERT INTO persone (idpers, cognome, attivo) VALUES ('F', 'Nuova', 1);\n"
+        "SELECT 'inserita';\nSELECT SLEEP(1.5);\nCOMMIT;\n");
+    QByteArray said;
+    while (!said.contains("inserita") && other->waitForReadyRead(10000))
+        said += other->readAll();
+    QVERIFY2(said.contains("inserita"), said.constData());
+
+    TADOQuery *q = query("SELECT idpers FROM persone ORDER BY idpers");
+    q->setLockingRead(locking);
+    QStringList read;
+    runInTransaction(m_con, [&] {
+        q->open();
+        for (q->first(); !q->eof(); q->next())
+            read << q->fieldByName("idpers").asString();
+        q->close();
+    });
+    other->waitForFinished(10000);
+    QCOMPARE(read.contains("F"), locking);
 }
 
 void TestDataSets::editOnEmptyDataSetIsRefused()

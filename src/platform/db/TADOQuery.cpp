@@ -85,9 +85,16 @@ ParameterValues TADOQuery::boundValues() const
     return values;
 }
 
+QString TADOQuery::readText() const
+{
+    if (m_lockingRead && connection()->inTransaction())
+        return sqlText() + connection()->dialect().sharedLockingRead();
+    return sqlText();
+}
+
 void TADOQuery::readRows(Columns &columns, QList<QVariantList> &rows)
 {
-    const QString sql = sqlText();
+    const QString sql = readText();
     statement(sql).select(
         sql, boundValues(),
         [&](const QStringList &names, const QList<QMetaType> &types) {

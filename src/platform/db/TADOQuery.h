@@ -29,6 +29,15 @@ public:
     // Runs a statement that returns no rows; gives the rows it touched.
     int execSQL();
 
+    // Rows the query reads inside a transaction stay locked, shared, until
+    // the transaction ends, on a database that locks rows: nobody changes or
+    // deletes them meanwhile, and a row another desk has written but not yet
+    // committed is waited for and read as committed, never passed over.
+    // (The embedded database lets one writer in at a time, which does the
+    // same for a transaction that writes first.)
+    void setLockingRead(bool locking) { m_lockingRead = locking; }
+    bool lockingRead() const { return m_lockingRead; }
+
 protected:
     void readRows(Columns &columns, QList<QVariantList> &rows) override;
 
@@ -44,6 +53,9 @@ private:
     int parameterIndex(const QString &name) const;
     ParameterValues boundValues() const;
 
+    QString readText() const;
+
     QStringList m_lines;
     QList<Parameter> m_parameters;
+    bool m_lockingRead = false;
 };

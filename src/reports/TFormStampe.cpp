@@ -62,17 +62,25 @@ QStringList missingKnowledgeLines()
     return lines;
 }
 
-// An expiry that is no date: another tool may leave an empty text where it
-// has none, which a MariaDB session that is not strict stores as its zero
-// date. Both order before every date, so the limit alone would list them.
-const QString expiryIsADate = QStringLiteral("AND ConoscenzePersone.scadenza NOT IN ('', '0000-00-00')");
+// Expiries are compared by their day: another tool may store a date with a
+// time of day, which the embedded database keeps as a longer text that
+// orders after the day itself.
+const QString expiresByTheDay = QStringLiteral("date(ConoscenzePersone.scadenza)<=:datascad");
+
+// An expiry that is no date: another tool may leave an empty or blank text,
+// a zero date with or without a time, or a number where it has none; a
+// MariaDB session that is not strict stores each of them as its zero date.
+// All of them order before every date, so the limit alone would list them.
+// The embedded database's date() gives no day for a text that is no date and
+// reads a number as a day long before year 1, as MariaDB's zero date is.
+const QString expiryIsADate = QStringLiteral("AND date(ConoscenzePersone.scadenza) >= '0001-01-01'");
 
 // Every item by role whose expiry date falls on or before the day given,
 // present or not.
 QStringList expiringRolesKnowledgeLines()
 {
     QStringList lines = peopleRolesKnowledgeLines();
-    lines[10] = QStringLiteral("WHERE Persone.Attivo>0 AND ConoscenzePersone.scadenza<=:datascad");
+    lines[10] = QStringLiteral("WHERE Persone.Attivo>0 AND ") + expiresByTheDay;
     lines.insert(11, expiryIsADate);
     return lines;
 }
@@ -84,7 +92,7 @@ const QStringList expiringKnowledgeLines = {
     QStringLiteral("Conoscenze.gruppoconoscenza as gruppoconoscenza"),
     QStringLiteral("FROM ((Persone INNER JOIN ConoscenzePersone ON (ConoscenzePersone.idpers = Persone.idpers))"),
     QStringLiteral("INNER JOIN Conoscenze ON (Conoscenze.idconosc = ConoscenzePersone.idConosc))"),
-    QStringLiteral("WHERE Persone.Attivo>0 AND ConoscenzePersone.scadenza<=:datascad AND ConoscenzePersone.Presente>0"),
+    QStringLiteral("WHERE Persone.Attivo>0 AND ") + expiresByTheDay + QStringLiteral(" AND ConoscenzePersone.Presente>0"),
     expiryIsADate,
     QStringLiteral("ORDER BY Persone.Idpers,  Conoscenze.IdConosc"),
 };

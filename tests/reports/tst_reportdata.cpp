@@ -515,14 +515,15 @@ void TestReportData::rowWithoutADateIsNoExpiry_data()
 // Gialli's items, all present and all required by her role, each with its
 // expiry stored in another form: the reports up to the end of 2015 list the
 // dates on or before it, however they were written, and nothing for an
-// item whose expiry another tool left empty (which a MariaDB session that
-// is not strict turns into its zero date) or set to the zero date itself.
+// item whose expiry another tool left empty or blank (which a MariaDB
+// session that is not strict turns into its zero date), set to the zero
+// date itself, or to a number; a date with a time of day counts by its day.
 void TestReportData::rowWithoutADateIsNoExpiry()
 {
     QFETCH(QString, report);
     m_app->exec("INSERT INTO persone (idpers, cognome, nome, attivo) VALUES ('P05', 'Gialli', 'Elena', 1)");
     m_app->exec("INSERT INTO mansioni VALUES ('M4', 'Collaudatore', NULL, NULL, NULL)");
-    for (const char *item : {"E1", "E2", "E3", "E4", "E5", "E6", "E7"}) {
+    for (const char *item : {"E1", "E2", "E3", "E4", "E5", "E6", "E7", "E8", "E9", "EA", "EB"}) {
         m_app->exec(QStringLiteral("INSERT INTO conoscenze VALUES ('%1', 'Collaudo %1', NULL, 'Collaudi')").arg(item));
         m_app->exec(QStringLiteral("INSERT INTO mansioniconoscenze VALUES ('M4', '%1')").arg(item));
         m_app->exec(QStringLiteral("INSERT INTO conoscenzepersone (idpers, idconosc, presente) VALUES ('P05', '%1', 1)").arg(item));
@@ -543,6 +544,11 @@ void TestReportData::rowWithoutADateIsNoExpiry()
     storeAsAnotherTool("E5", "''");
     storeAsAnotherTool("E6", "'0000-00-00'");
     storeAsAnotherTool("E7", "'2015-06-30 08:00:00'");
+    storeAsAnotherTool("E8", "'0000-00-00 00:00:00'");
+    storeAsAnotherTool("E9", "' '");
+    storeAsAnotherTool("EA", "'0'");
+    // A time of day on the last day: the day counts.
+    storeAsAnotherTool("EB", "'2015-12-31 14:30:00'");
     if (m_app->db.isMariaDb())
         QCOMPARE(m_app->db.sql("SELECT scadenza FROM conoscenzepersone WHERE idpers = 'P05' AND idconosc = 'E5'"),
                  QString("0000-00-00"));
@@ -557,7 +563,7 @@ void TestReportData::rowWithoutADateIsNoExpiry()
         else if (band.kind == BandKind::MasterData && person == QLatin1String("Gialli"))
             listed << textOf(band, "IdConosc") + ' ' + textOf(band, "Scadenza");
     }
-    QCOMPARE(listed.join(", "), QString("E1 30/06/2015, E2 31/12/2015, E7 30/06/2015"));
+    QCOMPARE(listed.join(", "), QString("E1 30/06/2015, E2 31/12/2015, E7 30/06/2015, EB 31/12/2015"));
 }
 
 void TestReportData::sharedTemplateGetsItsOwnTitleBack()

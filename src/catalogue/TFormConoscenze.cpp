@@ -59,11 +59,12 @@ TFormConoscenze::TFormConoscenze(QObject *AOwner)
                               {QStringLiteral("SELECT idcorso FROM corsiconoscenze"),
                                QStringLiteral("WHERE idconosc=:idconosc")});
     setListQuery(ADOQryConoscenze);
-    m_guards = {
+    setGuards({
         {ADOQryConPersone, QStringLiteral("Persona: "), QStringLiteral("idpers")},
         {ADOQryConMansioni, QStringLiteral("Mansione: "), QStringLiteral("idmansione")},
         {ADOQryConCorsi, QStringLiteral("Corso: "), QStringLiteral("idcorso")},
-    };
+    });
+    setDeleteButton(ui->BtnEliminaConoscenza);
 
     ui->DBAdvGrid1->setDataSource(DSConoscenze);
     ui->BtnClose->setIcon(buttonIcon(ButtonImage::Close));

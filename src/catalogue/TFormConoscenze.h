@@ -21,9 +21,13 @@ public:
     explicit TFormConoscenze(QObject *AOwner);
     ~TFormConoscenze() override;
 
-    // True when nothing uses the item; otherwise the user has been shown
-    // every person, job role and course that does.
-    bool PossoEliminareConoscenza(const QString &idconosc) { return deletionAllowed(idconosc); }
+    // True when nothing uses the item; otherwise `listing` names every
+    // person, job role and course that does. The deletion asks it inside
+    // its transaction (see ListWindow::deletionAllowed).
+    bool PossoEliminareConoscenza(const QString &idconosc, QString &listing)
+    {
+        return deletionAllowed(idconosc, listing);
+    }
 
     void BtnEliminaConoscenzaClick() { deleteCurrentRecord(); }
     void DBAdvGrid1DblClick() { BtnVisualizzaClick(); }

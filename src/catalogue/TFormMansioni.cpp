@@ -49,7 +49,8 @@ TFormMansioni::TFormMansioni(QObject *AOwner)
                                 {QStringLiteral("SELECT idPers FROM mansionipersone"),
                                  QStringLiteral("WHERE idmansione=:idmansione ")});
     setListQuery(ADOQryMansioni);
-    m_guards = {{ADOQryManPersone, QStringLiteral("Persona: "), QStringLiteral("idpers")}};
+    setGuards({{ADOQryManPersone, QStringLiteral("Persona: "), QStringLiteral("idpers")}});
+    setDeleteButton(ui->BtnEliminaMansione);
 
     ui->DBAdvGrid1->setDataSource(DSMansioni);
     ui->BtnClose->setIcon(buttonIcon(ButtonImage::Close));

@@ -21,9 +21,13 @@ public:
     explicit TFormMansioni(QObject *AOwner);
     ~TFormMansioni() override;
 
-    // True when nobody holds the role; otherwise the user has been shown
-    // every person who does, active or not.
-    bool PossoEliminareMansione(const QString &idmansione) { return deletionAllowed(idmansione); }
+    // True when nobody holds the role; otherwise `listing` names every
+    // person who does, active or not. The deletion asks it inside its
+    // transaction (see ListWindow::deletionAllowed).
+    bool PossoEliminareMansione(const QString &idmansione, QString &listing)
+    {
+        return deletionAllowed(idmansione, listing);
+    }
 
     void BtnEliminaMansioneClick() { deleteCurrentRecord(); }
     void DBAdvGrid1DblClick() { BtnVisualizzaClick(); }

@@ -13,6 +13,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/TDBAdvGrid.h"
 #include "records/Components.h"
+#include "records/Frame.h"
 #include "platform/db/Transaction.h"
 
 #include <QAbstractButton>
@@ -75,13 +76,6 @@ void copyLinkRows(const QString &table, const QString &linked, const QString &fr
     }
 }
 
-// A command as the user knows it: its button's caption without the mark of
-// its access key.
-QString commandName(const QAbstractButton *button)
-{
-    return QString(button->text()).remove(QLatin1Char('&'));
-}
-
 bool codeExists(const QString &idcorso)
 {
     return !rowsOfCourse(QStringLiteral("Corsi"), idcorso)->isEmpty();
@@ -119,6 +113,7 @@ TFormCorsi::TFormCorsi(QObject *AOwner, int tipo, const QString &idconoscenza)
                            {QStringLiteral("SELECT * FROM corsi order by datainizioprev,idcorso")});
     DSCorsi = newSource(this, QStringLiteral("DSCorsi"), ADOQryCorsi);
     setListQuery(ADOQryCorsi);
+    setDeleteButton(ui->BtnEliminaCorso);
 
     ui->DBAdvGrid1->setDataSource(DSCorsi);
     ui->BtnClose->setIcon(buttonIcon(ButtonImage::Close));

@@ -59,7 +59,8 @@ TFormPersone::TFormPersone(QObject *AOwner)
                                   {QStringLiteral("SELECT idCorso FROM corsipersone"),
                                    QStringLiteral("WHERE idpers=:idpers ")});
     setListQuery(ADOQryPersone);
-    m_guards = {{ADOQryPersoneCorsi, QStringLiteral("Corso: "), QStringLiteral("idcorso")}};
+    setGuards({{ADOQryPersoneCorsi, QStringLiteral("Corso: "), QStringLiteral("idcorso")}});
+    setDeleteButton(ui->BtnEliminaPersona);
 
     ui->DBAdvGrid1->addColumn(QStringLiteral("idpers"), QStringLiteral("Id. Persona"), 110);
     ui->DBAdvGrid1->addColumn(QStringLiteral("cognome"), QStringLiteral("Cognome"), 160);

@@ -21,9 +21,10 @@ public:
     explicit TFormPersone(QObject *AOwner);
     ~TFormPersone() override;
 
-    // True when the person takes part in no course; otherwise the user has
-    // been shown every course that blocks the deletion.
-    bool PossoEliminarePersona(const QString &idpers) { return deletionAllowed(idpers); }
+    // True when the person takes part in no course; otherwise `listing`
+    // names every course that blocks the deletion. The deletion asks it
+    // inside its transaction (see ListWindow::deletionAllowed).
+    bool PossoEliminarePersona(const QString &idpers, QString &listing) { return deletionAllowed(idpers, listing); }
 
     void BtnEliminaPersonaClick() { deleteCurrentRecord(); }
     void DBAdvGrid1DblClick() { BtnVisualizzaClick(); }

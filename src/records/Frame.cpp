@@ -4,6 +4,7 @@
 #include "platform/db/TDataSet.h"
 #include "platform/ui/TForm.h"
 
+#include <QAbstractButton>
 #include <QMdiArea>
 
 QWidget *mainFrame()
@@ -34,4 +35,9 @@ void openWindowOfRow(TDataSet *rows, const QString &windowName, const std::funct
     } catch (...) {
         // A window that cannot be opened is dropped without a message.
     }
+}
+
+QString commandName(const QAbstractButton *button)
+{
+    return QString(button->text()).remove(QLatin1Char('&'));
 }

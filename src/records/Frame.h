@@ -2,6 +2,7 @@
 
 #include <functional>
 
+class QAbstractButton;
 class QString;
 class QWidget;
 class TDataSet;
@@ -20,3 +21,7 @@ void centreOnMainFrame(QWidget *dialog);
 // failure ends the command without a message.
 void openWindowOfRow(TDataSet *rows, const QString &windowName, const std::function<QString()> &caption,
                      const std::function<TForm *()> &create);
+
+// A command as the user knows it: its button's caption without the mark of
+// its access key.
+QString commandName(const QAbstractButton *button);

@@ -13,6 +13,12 @@ namespace {
 // a deletion statement.
 const char *const CodeParameter = "codice";
 
+// Rows name the record: the deletion is undone, and the user reads why once
+// nothing of it holds the database any more.
+struct DeletionBlocked
+{
+};
+
 } // namespace
 
 ListWindow::ListWindow(QObject *owner, const QString &componentName, ListWindowSpec spec)
@@ -45,7 +51,16 @@ void ListWindow::BtnVisualizzaClick()
         [this] { return createRecordWindow(m_listQuery->fieldByName(m_spec.codeField).asString(), false); });
 }
 
-bool ListWindow::deletionAllowed(const QString &code)
+void ListWindow::setGuards(const QList<DeletionGuard> &guards)
+{
+    m_guards = guards;
+    // A row that another desk has stored and not yet committed is waited
+    // for and counted, never passed over.
+    for (const DeletionGuard &guard : std::as_const(m_guards))
+        guard.query->setLockingRead(true);
+}
+
+bool ListWindow::deletionAllowed(const QString &code, QString &listing)
 {
     bool allowed = true;
     QString message = QStringLiteral("NON posso Eliminare perchè presente in") + QLatin1Char('\r');
@@ -60,8 +75,17 @@ bool ListWindow::deletionAllowed(const QString &code)
         guard.query->close();
     }
     if (!allowed)
-        Dialogs::showError(message);
+        listing = message;
     return allowed;
+}
+
+void ListWindow::runDeletionStatement(const QString &statement, const QString &code)
+{
+    ADOQryElimina->close();
+    ADOQryElimina->clearSql();
+    ADOQryElimina->addSql(statement);
+    ADOQryElimina->setParameter(QLatin1String(CodeParameter), code);
+    ADOQryElimina->execSQL();
 }
 
 void ListWindow::deleteCurrentRecord()
@@ -69,21 +93,30 @@ void ListWindow::deleteCurrentRecord()
     if (!Dialogs::confirm(m_spec.deleteConfirmation))
         return;
     const QString code = m_listQuery->fieldByName(m_spec.codeField).asString();
-    if (!deletionAllowed(code))
-        return;
+    QString listing;
     try {
         runInTransaction(FormDS->ADOCon, [&] {
-            for (const QString &statement : std::as_const(m_spec.deletionStatements)) {
-                ADOQryElimina->close();
-                ADOQryElimina->clearSql();
-                ADOQryElimina->addSql(statement);
-                ADOQryElimina->setParameter(QLatin1String(CodeParameter), code);
-                ADOQryElimina->execSQL();
-            }
+            // The record's own row first, and nothing read before it: the
+            // embedded database lets this write in once no other desk is
+            // writing, and then holds every other writer off; a server
+            // holds the row, which another desk's new row naming it waits
+            // for. So what the guard reads next stays true until the commit.
+            const QStringList &statements = m_spec.deletionStatements;
+            runDeletionStatement(statements.first(), code);
+            if (!deletionAllowed(code, listing))
+                throw DeletionBlocked();
+            for (qsizetype i = 1; i < statements.size(); ++i)
+                runDeletionStatement(statements[i], code);
             ADOQryElimina->close();
         });
+    } catch (const DeletionBlocked &) {
+        Dialogs::showError(listing);
+        return;
     } catch (const std::exception &e) {
-        Dialogs::showError(QStringLiteral("Errore durante eliminazione! ") + QString::fromUtf8(e.what()));
+        // What failed is repeated with this list's own delete command.
+        const QString command = m_deleteButton ? commandName(m_deleteButton) : QString();
+        Dialogs::showError(QStringLiteral("Errore durante eliminazione! ")
+                           + (command.isEmpty() ? QString::fromUtf8(e.what()) : messageRepeating(e, command)));
         return;
     }
     m_listQuery->close();

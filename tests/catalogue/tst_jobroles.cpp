@@ -21,6 +21,7 @@
 #include <QTableView>
 #include <QtTest>
 
+#include "support/OtherDesk.h"
 #include "support/WindowProbe.h"
 
 using namespace Catalogue;
@@ -70,6 +71,8 @@ private slots:
 
     void deletionIsGuarded_data();
     void deletionIsGuarded();
+    void roleDeletedWhileAnotherDeskGivesItToAPerson_data();
+    void roleDeletedWhileAnotherDeskGivesItToAPerson();
     void newRoleKeepsItsCaptionAfterTheFirstOk();
     void requiredKnowledgeIsAddedThroughThePicker();
     void removingKnowledgeTakesTheCurrentRowOnly_data();
@@ -115,6 +118,7 @@ void TestJobRoles::init()
 void TestJobRoles::cleanup()
 {
     AppFixture::closeAllChildren();
+    run(*m_app, m_app->db.dropSlowing("frena"));
 }
 
 TFormMansioni *TestJobRoles::openList()
@@ -192,6 +196,58 @@ void TestJobRoles::deletionIsGuarded()
              QString("1"));
     const QStringList expected = deleted ? QStringList{RoleLonger} : QStringList{Role, RoleLonger};
     QCOMPARE(column1(grid(list, "DBAdvGrid1")), expected);
+}
+
+void TestJobRoles::roleDeletedWhileAnotherDeskGivesItToAPerson_data()
+{
+    OtherDesk::addBothOrders("the deletion");
+}
+
+// The role is deleted from the list while another desk gives it to a person
+// in her window. Either the deletion names her and keeps everything, or the
+// role goes and the other desk is told that its link was not stored: never a
+// link stored there and removed unseen.
+void TestJobRoles::roleDeletedWhileAnotherDeskGivesItToAPerson()
+{
+    QFETCH(OtherDesk::First, first);
+    for (const QString &role : {Role, RoleLonger})
+        m_app->exec(QStringLiteral("INSERT INTO mansioniconoscenze (idmansione, idconosc) VALUES (%1, 'K1')")
+                        .arg(lit(role)));
+    // Its required knowledge takes a while to delete: the other desk comes
+    // meanwhile.
+    run(*m_app, m_app->db.slowing("frena", "DELETE", "mansioniconoscenze"));
+    TFormMansioni *list = openList();
+    QVERIFY(list);
+    TDBAdvGrid *roles = grid(list, "DBAdvGrid1");
+    QVERIFY(clickRow(roles, gridRowOf(roles, Role)));
+
+    const QString told = OtherDesk::whileTheProgramWorks(
+        *m_app, first, {"mansioni", "idmansione = " + lit(Role)},
+        OtherDesk::linkRow("mansionipersone", belongsToPerson, linksToJobRole, {{"idpers", "P1"}, {"idmansione", Role}}),
+        [&] { QVERIFY(clickButton(list, "BtnEliminaMansione")); });
+
+    const QString ofRole = QStringLiteral(" WHERE idmansione = ") + lit(Role);
+    QCOMPARE(m_app->dialogs.boxes.first().text, QString("Eliminare definitivamente la mansione selezionata?"));
+    if (first == OtherDesk::First::OtherDesk) {
+        QCOMPARE(told, QString());
+        QCOMPARE(m_app->dialogs.boxes.size(), 2);
+        QCOMPARE(m_app->dialogs.boxes[1].kind, Dialogs::BoxKind::Error);
+        QCOMPARE(m_app->dialogs.boxes[1].text, QString("NON posso Eliminare perchè presente in\nPersona: P1\n"));
+        QCOMPARE(sql("SELECT count(*) FROM mansioni" + ofRole), QString("1"));
+        QCOMPARE(sql("SELECT idpers FROM mansionipersone" + ofRole), QString("P1"));
+        QCOMPARE(sql("SELECT idconosc FROM mansioniconoscenze" + ofRole), QString("K1"));
+        QCOMPARE(column1(roles), QStringList({Role, RoleLonger}));
+    } else {
+        QCOMPARE(told, QStringLiteral("La mansione \"%1\" è stata eliminata da un altro utente: non è stato "
+                                      "salvato nulla.").arg(Role));
+        QCOMPARE(m_app->dialogs.boxes.size(), 1);
+        for (const char *table : {"mansioni", "mansionipersone", "mansioniconoscenze"})
+            QCOMPARE(sql(QStringLiteral("SELECT count(*) FROM ") + QLatin1String(table) + ofRole), QString("0"));
+        QCOMPARE(column1(roles), QStringList{RoleLonger});
+    }
+    QCOMPARE(sql(QStringLiteral("SELECT count(*) FROM mansioniconoscenze WHERE idmansione = %1").arg(lit(RoleLonger))),
+             QString("1"));
+    QVERIFY(!FormDS->ADOCon->inTransaction());
 }
 
 void TestJobRoles::newRoleKeepsItsCaptionAfterTheFirstOk()

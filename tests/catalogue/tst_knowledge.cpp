@@ -10,6 +10,7 @@
 #include "platform/ui/TAdvDBLookupComboBox.h"
 #include "platform/ui/TDBAdvEdit.h"
 #include "platform/ui/TDBAdvGrid.h"
+#include "support/OtherDesk.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -32,6 +33,8 @@ private slots:
     void menuOpensEachListOnce();
     void deletionIsGuarded_data();
     void deletionIsGuarded();
+    void itemDeletedWhileAnotherDeskUsesIt_data();
+    void itemDeletedWhileAnotherDeskUsesIt();
     void newItemReachesEveryPerson();
     void refusedNewItemStaysInInsertState();
     void newItemIsStoredWithEveryPersonsRowOrNothing();
@@ -82,6 +85,7 @@ void TestKnowledge::init()
 void TestKnowledge::cleanup()
 {
     AppFixture::closeAllChildren();
+    run(*m_app, m_app->db.dropSlowing("frena"));
 }
 
 TFormConoscenze *TestKnowledge::openList()
@@ -218,6 +222,99 @@ void TestKnowledge::deletionIsGuarded()
         QCOMPARE(count(rowsOf.arg("K''1")), itemBefore);
     }
     QCOMPARE(count(rowsOf.arg("K")), QString("1/1/1/1"));
+}
+
+void TestKnowledge::itemDeletedWhileAnotherDeskUsesIt_data()
+{
+    QTest::addColumn<QString>("use");
+    QTest::addColumn<OtherDesk::First>("first");
+    QTest::addColumn<QString>("listed");  // the other desk first
+    QTest::addColumn<QString>("told");    // the deletion first
+    const QString gone = QStringLiteral("La conoscenza \"K'1\" è stata eliminata da un altro utente: non è stato "
+                                        "salvato nulla.");
+    const struct
+    {
+        const char *name;
+        const char *use;
+        QString listed;
+        QString told;
+    } uses[] = {
+        {"a role requires it", "role", QStringLiteral("Mansione: R1\n"), gone},
+        {"a course concerns it", "course", QStringLiteral("Corso: C1\n"), gone},
+        // The evaluation changes the person's row that every person has.
+        {"a person is found to have it", "present", QStringLiteral("Persona: P1\n"),
+         QStringLiteral("Il record è stato modificato o eliminato da un altro utente dopo che è stato letto: le "
+                        "modifiche non sono state salvate. Chiudere la finestra con Annulla e riaprirla per vedere i "
+                        "dati attuali.")},
+    };
+    for (const auto &u : uses) {
+        QTest::addRow("%s, the other desk first", u.name)
+            << QString(u.use) << OtherDesk::First::OtherDesk << u.listed << QString();
+        QTest::addRow("%s, the deletion first", u.name)
+            << QString(u.use) << OtherDesk::First::Program << QString() << u.told;
+    }
+}
+
+// The item is deleted from the list while another desk makes a role require
+// it, a course concern it, or marks a person as having it. Either the
+// deletion lists that use and keeps everything, or the item goes with every
+// row of it and the other desk is told that its change was not stored:
+// never a use stored there and removed unseen.
+void TestKnowledge::itemDeletedWhileAnotherDeskUsesIt()
+{
+    QFETCH(QString, use);
+    QFETCH(OtherDesk::First, first);
+    QFETCH(QString, listed);
+    QFETCH(QString, told);
+    const QString item = QStringLiteral("K'1");
+    addKnowledge(*m_app, "K");
+    addKnowledge(*m_app, item);
+    addRole(*m_app, "R1");
+    run(*m_app, {"INSERT INTO corsi (idcorso, titolo) VALUES ('C1', 'Saldatura')",
+                 "INSERT INTO conoscenzepersone (idpers, idconosc, presente) VALUES ('P1', 'K''1', 0)",
+                 "INSERT INTO conoscenzepersone (idpers, idconosc, presente) VALUES ('P1', 'K', 1)"});
+    // The people's rows of the item take a while to delete: the other desk
+    // comes meanwhile.
+    run(*m_app, m_app->db.slowing("frena", "DELETE", "conoscenzepersone"));
+    OtherDesk::Prepare write;
+    if (use == "role")
+        write = OtherDesk::linkRow("mansioniconoscenze", belongsToJobRole, linksToKnowledge,
+                                   {{"idmansione", "R1"}, {"idconosc", item}});
+    else if (use == "course")
+        write = OtherDesk::linkRow("corsiconoscenze", belongsToCourse, linksToKnowledge,
+                                   {{"idcorso", "C1"}, {"idconosc", item}});
+    else
+        write = OtherDesk::markPresent("P1", item);
+    TFormConoscenze *list = openList();
+    QVERIFY(list);
+    QVERIFY(clickRow(grid(list), gridRowOf(grid(list), item)));
+
+    const QString otherDeskTold = OtherDesk::whileTheProgramWorks(
+        *m_app, first, {"conoscenze", "idconosc = " + lit(item)}, write,
+        [&] { QVERIFY(clickButton(list, "BtnEliminaConoscenza")); });
+
+    const QString rowsOf = "SELECT (SELECT count(*) FROM conoscenze WHERE idconosc='%1') || '/' || "
+                           "coalesce((SELECT group_concat(idpers || ':' || presente, ',') FROM conoscenzepersone "
+                           "WHERE idconosc='%1'), '') || '/' || "
+                           "(SELECT count(*) FROM mansioniconoscenze WHERE idconosc='%1') || '/' || "
+                           "(SELECT count(*) FROM corsiconoscenze WHERE idconosc='%1')";
+    QCOMPARE(m_app->dialogs.boxes.first().text, QString("Eliminare definitivamente la conoscenza selezionata?"));
+    if (first == OtherDesk::First::OtherDesk) {
+        QCOMPARE(otherDeskTold, QString());
+        QCOMPARE(m_app->dialogs.boxes.size(), 2);
+        QCOMPARE(m_app->dialogs.boxes[1].kind, Dialogs::BoxKind::Error);
+        QCOMPARE(m_app->dialogs.boxes[1].text, "NON posso Eliminare perchè presente in\n" + listed);
+        const QString kept = use == "present" ? "1/P1:1/0/0" : use == "role" ? "1/P1:0/1/0" : "1/P1:0/0/1";
+        QCOMPARE(count(rowsOf.arg("K''1")), QString(kept));
+        QCOMPARE(grid(list)->rowCount(), 3);
+    } else {
+        QCOMPARE(otherDeskTold, told);
+        QCOMPARE(m_app->dialogs.boxes.size(), 1);
+        QCOMPARE(count(rowsOf.arg("K''1")), QString("0//0/0"));
+        QCOMPARE(grid(list)->rowCount(), 2);
+    }
+    QCOMPARE(count(rowsOf.arg("K")), QString("1/P1:1/0/0"));
+    QVERIFY(!FormDS->ADOCon->inTransaction());
 }
 
 void TestKnowledge::newItemReachesEveryPerson()

@@ -41,11 +41,12 @@ inline const QStringList PersonTables = {
 
 inline void clearAll(AppFixture &app)
 {
+    // A refusal a test left behind would refuse the clearing itself.
+    app.exec(app.db.dropRefusal(QStringLiteral("blocca_conoscenze")));
     for (const char *table : {"persone", "mansionipersone", "conoscenzepersone", "lavori", "esperienze", "istruzione",
                               "supervisori", "sottoposti", "mansioni", "conoscenze", "corsi", "corsipersone",
                               "corsiconoscenze", "mansioniconoscenze"})
         app.exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
-    app.exec(app.db.dropRefusal(QStringLiteral("blocca_conoscenze")));
 }
 
 inline void addPerson(AppFixture &app, const QString &code, const QString &cognome, const QString &nome)

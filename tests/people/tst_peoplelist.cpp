@@ -9,8 +9,10 @@
 #include "platform/db/TADOQuery.h"
 #include "platform/ui/TDBAdvEdit.h"
 #include "platform/ui/TDBAdvGrid.h"
+#include "support/OtherDesk.h"
 
 #include <QAction>
+#include <QProcess>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -79,6 +81,10 @@ private slots:
     void deletesThePersonAndAllOfItsRows();
     void personInCoursesIsNotDeleted();
     void failedDeletionRollsBackBeforeItsMessage();
+    void personDeletedWhileAnotherDeskAddsHerToACourse_data();
+    void personDeletedWhileAnotherDeskAddsHerToACourse();
+    void deletionRepeatedAfterTheServerStoppedIt_data();
+    void deletionRepeatedAfterTheServerStoppedIt();
 
 private:
     TFormPersone *openList();
@@ -111,6 +117,8 @@ void TestPeopleList::init()
 void TestPeopleList::cleanup()
 {
     closeAllWindows();
+    for (const QString &statement : m_app->db.dropSlowing("frena"))
+        m_app->exec(statement);
 }
 
 TFormPersone *TestPeopleList::openList()
@@ -403,6 +411,99 @@ void TestPeopleList::failedDeletionRollsBackBeforeItsMessage()
     QCOMPARE(list->ADOQryPersone->recordCount(), 3);
     QCOMPARE(list->ADOQryPersone->fieldByName("idpers").asString(), Lucia);
     QVERIFY(!FormDS->ADOCon->inTransaction());
+}
+
+void TestPeopleList::personDeletedWhileAnotherDeskAddsHerToACourse_data()
+{
+    OtherDesk::addBothOrders("the deletion");
+}
+
+// She is deleted from the list while another desk adds her to a course.
+// Whichever gets at her first, never a participant that names nobody: the
+// deletion lists the course and keeps everything, or she goes and the other
+// desk is told that nothing was stored.
+void TestPeopleList::personDeletedWhileAnotherDeskAddsHerToACourse()
+{
+    QFETCH(OtherDesk::First, first);
+    addRowsEverywhere(*m_app, Lucia, Marco, "L");
+    addRowsEverywhere(*m_app, Marco, Lucia, "M");
+    m_app->exec("INSERT INTO corsi (idcorso, titolo) VALUES ('C1', 'Saldatura')");
+    // Her work row takes a while to delete: the other desk comes meanwhile.
+    for (const QString &statement : m_app->db.slowing("frena", "DELETE", "lavori"))
+        m_app->exec(statement);
+    TFormPersone *list = openList();
+    QVERIFY(clickRow(grid(list), gridRowOf(grid(list), Lucia)));
+
+    const QString told = OtherDesk::whileTheProgramWorks(
+        *m_app, first, {"persone", "idpers = " + lit(Lucia)},
+        OtherDesk::linkRow("corsipersone", belongsToCourse, linksToPerson, {{"idcorso", "C1"}, {"idpers", Lucia}}),
+        [&] { QVERIFY(clickButton(list, "BtnEliminaPersona")); });
+
+    const QString participants = QStringLiteral("SELECT count(*) FROM corsipersone WHERE idpers = ") + lit(Lucia);
+    QCOMPARE(m_app->dialogs.boxes.first().text, QString("Eliminare definitivamente la persona selezionata?"));
+    if (first == OtherDesk::First::OtherDesk) {
+        QCOMPARE(told, QString());
+        QCOMPARE(m_app->dialogs.boxes.size(), 2);
+        QCOMPARE(m_app->dialogs.boxes[1].kind, Dialogs::BoxKind::Error);
+        QCOMPARE(m_app->dialogs.boxes[1].text, Dialogs::displayText("NON posso Eliminare perchè presente in\rCorso: C1\r"));
+        QCOMPARE(rowCounts(*m_app, Lucia), QString("1 1 1 1 1 1 1 1"));
+        QCOMPARE(m_app->sqlite(participants), QString("1"));
+        QCOMPARE(list->ADOQryPersone->fieldByName("idpers").asString(), Lucia);
+    } else {
+        QCOMPARE(told, QStringLiteral("La persona \"%1\" è stata eliminata da un altro utente: non è stato salvato "
+                                      "nulla.").arg(Lucia));
+        QCOMPARE(m_app->dialogs.boxes.size(), 1);
+        QCOMPARE(rowCounts(*m_app, Lucia), QString("0 0 0 0 0 0 0 0"));
+        QCOMPARE(m_app->sqlite(participants), QString("0"));
+        QCOMPARE(list->ADOQryPersone->recordCount(), 2);
+    }
+    QCOMPARE(rowCounts(*m_app, Marco), QString("1 1 1 1 1 1 1 1"));
+    QVERIFY(!FormDS->ADOCon->inTransaction());
+}
+
+void TestPeopleList::deletionRepeatedAfterTheServerStoppedIt_data()
+{
+    QTest::addColumn<QString>("stop");
+    QTest::newRow("the session ended") << "KILL ";
+    QTest::newRow("the statement stopped") << "KILL QUERY ";
+}
+
+// The server stops the deletion while it waits for another desk that is
+// adding her to a course: the box says nothing was deleted and names the
+// list's own command to repeat, not an "OK"; repeating it deletes her.
+void TestPeopleList::deletionRepeatedAfterTheServerStoppedIt()
+{
+    QFETCH(QString, stop);
+    if (!m_app->db.isMariaDb())
+        QSKIP("only a server stops the program's work");
+    addRowsEverywhere(*m_app, Lucia, Marco, "L");
+    m_app->exec("INSERT INTO corsi (idcorso, titolo) VALUES ('C1', 'Saldatura')");
+    TFormPersone *list = openList();
+    QVERIFY(clickRow(grid(list), gridRowOf(grid(list), Lucia)));
+    DeskHoldingRows otherDesk(QStringLiteral("INSERT INTO corsipersone (idcorso, idpers) SELECT 'C1', idpers FROM "
+                                             "persone WHERE idpers = %1 LOCK IN SHARE MODE").arg(lit(Lucia)));
+    const QString session = FormDS->ADOCon->scalar("SELECT CONNECTION_ID()").toString();
+    FormDS->ADOCon->execute("SET SESSION innodb_lock_wait_timeout = 60");
+    const auto administrator = m_app->db.onceSessionWaitsForALock(session, stop + session);
+    QVERIFY(clickButton(list, "BtnEliminaPersona"));
+    otherDesk.letGo();
+    QVERIFY(administrator->waitForFinished(60000));
+    FormDS->ADOCon->execute("SET SESSION innodb_lock_wait_timeout = DEFAULT");
+
+    QCOMPARE(m_app->dialogs.boxes.size(), 2);
+    const Dialogs::Box error = m_app->dialogs.boxes[1];
+    QCOMPARE(error.kind, Dialogs::BoxKind::Error);
+    QVERIFY2(error.text.startsWith("Errore durante eliminazione! "), qPrintable(error.text));
+    QVERIFY2(error.text.contains("nulla è stato salvato"), qPrintable(error.text));
+    QVERIFY2(error.text.contains("\"Elimina Persona\"."), qPrintable(error.text));
+    QVERIFY2(!error.text.contains("OK"), qPrintable(error.text));
+    QCOMPARE(rowCounts(*m_app, Lucia), QString("1 1 1 1 1 1 1 1"));
+    QVERIFY(!FormDS->ADOCon->inTransaction());
+
+    QVERIFY(clickButton(list, "BtnEliminaPersona"));
+    QVERIFY2(m_app->dialogs.boxes.size() == 3, qPrintable(m_app->dialogs.lastText()));
+    QCOMPARE(rowCounts(*m_app, Lucia), QString("0 0 0 0 0 0 0 0"));
+    QCOMPARE(list->ADOQryPersone->recordCount(), 2);
 }
 
 QTEST_MAIN(TestPeopleList)

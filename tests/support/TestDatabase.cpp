@@ -394,6 +394,46 @@ QString TestDatabase::dropRefusal(const QString &name) const
     return QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(name);
 }
 
+QStringList TestDatabase::slowing(const QString &name, const QString &event, const QString &table) const
+{
+    if (isMariaDb())
+        return {QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW SET @%1 = SLEEP(0.8)")
+                    .arg(name, event, table)};
+    // No pause in SQL, and no WITH inside a trigger: the trigger counts
+    // through the pairs of a table of 4000 rows instead (16 million).
+    const QString rows = name + QStringLiteral("_righe");
+    return {QStringLiteral("CREATE TABLE %1 (n INTEGER)").arg(rows),
+            QStringLiteral("INSERT INTO %1 (n) WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c "
+                           "WHERE i < 4000) SELECT i FROM c").arg(rows),
+            QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3 BEGIN SELECT count(*) FROM %4 a, %4 b "
+                           "WHERE a.n + b.n < 0; END").arg(name, event, table, rows)};
+}
+
+QStringList TestDatabase::dropSlowing(const QString &name) const
+{
+    QStringList statements{dropRefusal(name)};
+    if (!isMariaDb())
+        statements << QStringLiteral("DROP TABLE IF EXISTS %1_righe").arg(name);
+    return statements;
+}
+
+bool TestDatabase::isHeldByAWriter(const QString &table, const QString &condition) const
+{
+    const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    int exitCode = 0;
+    if (!isMariaDb()) {
+        // The client waits for no other writer: SQLITE_BUSY at once.
+        run(QStringLiteral("sqlite3"), {databaseFile(), QStringLiteral("BEGIN IMMEDIATE;")}, env, &exitCode);
+        return exitCode == 5;
+    }
+    const QString said = run(QStringLiteral("mariadb"), mariaDbClientArguments(), env, &exitCode,
+                             QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 LOCK IN SHARE MODE NOWAIT;\n")
+                                 .arg(table, condition)
+                                 .toUtf8());
+    // ER_LOCK_WAIT_TIMEOUT, at once.
+    return exitCode != 0 && said.contains(QLatin1String("1205"));
+}
+
 int TestDatabase::tableCount() const
 {
     if (isMariaDb())

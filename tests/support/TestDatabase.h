@@ -98,6 +98,19 @@ public:
                     Undoes undoes = Undoes::Statement) const;
     QString dropRefusal(const QString &name) const;
 
+    // Statements that make `event` ("DELETE") on `table` take the better
+    // part of a second for each row, so that the transaction running it
+    // holds what it has written meanwhile; and those that drop that again.
+    QStringList slowing(const QString &name, const QString &event, const QString &table) const;
+    QStringList dropSlowing(const QString &name) const;
+
+    // Whether a desk that is writing holds the rows of `table` that meet
+    // `condition`, as another desk that wants them at this moment finds
+    // without waiting: on MariaDB, a locking read of them that does not
+    // wait; the embedded database lets one desk write at a time, so there,
+    // whether any desk is writing. Safe from any thread.
+    bool isHeldByAWriter(const QString &table, const QString &condition) const;
+
     // The number of tables, of indexes named "ix_...", and whether a table
     // exists, as the database's catalogue tells.
     int tableCount() const;

@@ -134,12 +134,14 @@ public:
 private:
     // Pastes the clipboard's line itself when the clipboard holds more than
     // one line; false leaves an ordinary text to Qt's own paste.
-    bool pasteOneLine(QClipboard::Mode mode)
+    bool pasteOneLine(QClipboard::Mode mode, bool overSelection = true)
     {
         const QString text = QGuiApplication::clipboard()->text(mode);
         const QString line = oneLineText(text);
         if (line == text)
             return false;
+        if (!overSelection)
+            m_edit->deselect();
         pasteLine(m_edit, line);
         return true;
     }
@@ -155,18 +157,12 @@ private:
         return pasteOneLine(selection ? QClipboard::Selection : QClipboard::Clipboard);
     }
 
-    // The middle button pastes the selection where the system keeps one.
+    // The middle button pastes the selection where the system keeps one, at
+    // the place clicked rather than over the edit's own selection.
     bool pasteSelection(const QMouseEvent *click)
     {
-        if (click->button() != Qt::MiddleButton || !QGuiApplication::clipboard()->supportsSelection())
-            return false;
-        const QString text = QGuiApplication::clipboard()->text(QClipboard::Selection);
-        const QString line = oneLineText(text);
-        if (line == text)
-            return false;
-        m_edit->deselect();
-        pasteLine(m_edit, line);
-        return true;
+        return click->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()
+            && pasteOneLine(QClipboard::Selection, false);
     }
 
     // The edit's own menu, its "Paste" pasting the clipboard's line. The

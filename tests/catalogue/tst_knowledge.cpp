@@ -40,6 +40,7 @@ private slots:
     void newItemIsStoredWithEveryPersonsRowOrNothing();
     void existingItemTakesTheChosenGroup();
     void groupIsAddedAsTyped();
+    void pastedGroupIsAddedAsItsLine();
     void groupInUseIsNotDeleted_data();
     void groupInUseIsNotDeleted();
 
@@ -482,6 +483,22 @@ void TestKnowledge::groupIsAddedAsTyped()
     QCOMPARE(m_app->dialogs.boxes.last().kind, Dialogs::BoxKind::Exception);
     QCOMPARE(grid(groups)->rowCount(), 4);
     QCOMPARE(groups->ADOTabGruppiConoscenze->state(), DataSetState::Browse);
+}
+
+// A name copied from a spreadsheet cell and pasted into the box: added as
+// the one line the box showed, its blanks kept.
+void TestKnowledge::pastedGroupIsAddedAsItsLine()
+{
+    TFormGruppiConoscenze *groups = openGroups();
+    QVERIFY(groups);
+    m_app->dialogs.inputAnswers << "";
+    m_app->dialogs.inputBoxTyped = [](QInputDialog &) { pasteText(" Verniciatura\t2\r\n"); };
+    const auto stopPasting = qScopeGuard([this] { m_app->dialogs.inputBoxTyped = nullptr; });
+    QTest::mouseClick(button(groups, "BtnInserimento"), Qt::LeftButton);
+
+    QCOMPARE(count("SELECT '[' || gruppo || ']' FROM gruppiconoscenze WHERE gruppo LIKE '%Vern%'"),
+             QString("[ Verniciatura 2]"));
+    QCOMPARE(grid(groups)->rowCount(), 4);
 }
 
 void TestKnowledge::groupInUseIsNotDeleted_data()

@@ -41,6 +41,8 @@ private slots:
     void duplicationRepeatedAfterTheServerStoppedIt();
     void copyCodeIsNoLongerThanItsColumn_data();
     void copyCodeIsNoLongerThanItsColumn();
+    void pastedCopyCodeIsOneLineAndOpensAgain_data();
+    void pastedCopyCodeIsOneLineAndOpensAgain();
     void courseOpensFromThePersonWindow();
     void duplicationShowsTheBusyPointerUntilItEnds_data();
     void duplicationShowsTheBusyPointerUntilItEnds();
@@ -426,6 +428,66 @@ void TestCourseList::copyCodeIsNoLongerThanItsColumn()
     QVERIFY(window);
     QCOMPARE(window->findChild<TDBAdvEdit *>("EditIdCorso")->text(), copy);
     QCOMPARE(column1(grid(window, "GridM")), QStringList{"P1"});
+}
+
+void TestCourseList::pastedCopyCodeIsOneLineAndOpensAgain_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QString>("code");
+    QTest::newRow("cell with LF") << "Ctrl+V" << "C2\n" << "C2";
+    QTest::newRow("cell with CR LF") << "Ctrl+V" << "C2\r\n" << "C2";
+    QTest::newRow("cell with CR") << "Ctrl+V" << "C2\r" << "C2";
+    QTest::newRow("two cells, blanks kept") << "Ctrl+V" << " C\t2 \r\n" << " C 2 ";
+    QTest::newRow("breaks inside and at the end") << "Ctrl+V" << "Sal\r\nd'2\n\n" << "Sal d'2";
+    QTest::newRow("accents, euro, emoji") << "Ctrl+V" << QStringLiteral("Corso è € 😀\r\n")
+                                          << QStringLiteral("Corso è € 😀");
+    QTest::newRow("from the context menu") << "menu" << "C2\r\n" << "C2";
+    QTest::newRow("dropped") << "drop" << "C2\n" << "C2";
+}
+
+// A code copied from a spreadsheet and pasted into "Duplica Corso": the box
+// shows one line, the copy is stored under it exactly, blanks included, and
+// the code typed again finds the copy and opens it.
+void TestCourseList::pastedCopyCodeIsOneLineAndOpensAgain()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, clipboard);
+    QFETCH(QString, code);
+    addCourse(*m_app, "C1", "2024-01-01");
+    addParticipant(*m_app, "C1", "P1");
+    TFormCorsi *list = openAllCourses();
+    QVERIFY(list);
+    TDBAdvGrid *courses = grid(list, "DBAdvGrid1");
+    QVERIFY(clickRow(courses, gridRowOf(courses, "C1")));
+    m_app->dialogs.inputAnswers.enqueue(QString(""));
+    QString shown;
+    m_app->dialogs.inputBoxTyped = [&](QInputDialog &box) {
+        if (pasteText(clipboard, how))
+            shown = box.findChild<QLineEdit *>()->text();
+    };
+    const auto stopLooking = qScopeGuard([this] { m_app->dialogs.inputBoxTyped = nullptr; });
+    QVERIFY(clickButton(list, "BtnDuplicacorso"));
+
+    QCOMPARE(shown, code);
+    QVERIFY2(m_app->dialogs.boxes.size() == 1, qPrintable(m_app->dialogs.lastText()));
+    const QString codeBytes = QString::fromLatin1(code.toUtf8().toHex().toUpper());
+    QCOMPARE(m_app->db.sql("SELECT hex(idcorso) FROM corsi WHERE idcorso <> 'C1'"), codeBytes);
+    QCOMPARE(m_app->db.sql(QStringLiteral("SELECT count(*) FROM corsipersone WHERE hex(idcorso) = '%1'").arg(codeBytes)),
+             QString("1"));
+    const QString caption = QStringLiteral("Scheda Corso: ") + code;
+    TForm *copy = FormDS->GetChildFormSpec(FormPrincipale, "FormCorso", caption);
+    QVERIFY(copy);
+    copy->Close();
+    AppFixture::flush();
+
+    auto *search = courses->findChild<QLineEdit *>("searchText");
+    QVERIFY(clickAndType(search, code));
+    QCOMPARE(list->ADOQryCorsi->fieldByName("idcorso").asString(), code);
+    QVERIFY(clickButton(list, "BtnVisualizza"));
+    auto *opened = qobject_cast<TFormCorso *>(FormDS->GetChildFormSpec(FormPrincipale, "FormCorso", caption));
+    QVERIFY(opened);
+    QCOMPARE(opened->findChild<TDBAdvEdit *>("EditIdCorso")->text(), code);
 }
 
 void TestCourseList::courseOpensFromThePersonWindow()

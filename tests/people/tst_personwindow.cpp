@@ -66,6 +66,8 @@ private slots:
     void valuesLeftByAnotherToolDoNotBlockTheSave();
     void typedTextsAreStoredAsTyped_data();
     void typedTextsAreStoredAsTyped();
+    void pastedTextIsStoredAsTheLineShown_data();
+    void pastedTextIsStoredAsTheLineShown();
     void leavingWithoutOkStoresNothing_data();
     void leavingWithoutOkStoresNothing();
     void existingPersonShowsHerRowsOnEveryPage();
@@ -351,6 +353,67 @@ void TestPersonWindow::typedTextsAreStoredAsTyped()
     QCOMPARE(m_app->db.sql(QStringLiteral("SELECT hex(note), hex(indirizzo) FROM persone WHERE idpers = %1")
                                .arg(lit(Lucia))),
              QString::fromLatin1(note.toUtf8().toHex().toUpper() + '|' + address.toUtf8().toHex().toUpper()));
+}
+
+void TestPersonWindow::pastedTextIsStoredAsTheLineShown_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QString>("stored");
+    const auto surname = [](const char *name, const char *how, const QString &clipboard, const QString &stored) {
+        QTest::newRow(name) << "EditCognome" << "cognome" << how << clipboard << stored;
+    };
+    surname("cell with LF", "Ctrl+V", "Rossi\n", "Rossi");
+    surname("cell with CR LF", "Ctrl+V", "Rossi\r\n", "Rossi");
+    surname("cell with CR", "Ctrl+V", "Rossi\r", "Rossi");
+    surname("two cells", "Ctrl+V", "Rossi\tMario", "Rossi Mario");
+    surname("breaks inside and at the end", "Ctrl+V", "Ros\r\nsi\n\n", "Ros si");
+    surname("blanks kept", "Ctrl+V", " De  Rossi \r\n", " De  Rossi ");
+    surname("accents, euro, emoji", "Ctrl+V", QStringLiteral("D'Àvila € 😀\r\n"), QStringLiteral("D'Àvila € 😀"));
+    surname("from the context menu", "menu", "Rossi\r\n", "Rossi");
+    surname("dropped", "drop", "Ros\r\nsi\n\n", "Ros si");
+    // Past 255 as copied, the 255 that the address holds as a line.
+    const QString start = QStringLiteral("Via Forlì, àèéìòù €").repeated(14).left(250);
+    QVERIFY(start.size() == 250);
+    QTest::newRow("long address") << "EditInidirizzo" << "indirizzo" << "Ctrl+V" << start + "\r\nint.\n\n"
+                                  << start + " int.";
+    // A multi-line field keeps what it is given, line breaks and all.
+    QTest::newRow("notes") << "MemoNote" << "note" << "Ctrl+V" << "riga 1\nriga\t2\n\n" << "riga 1\nriga\t2\n\n";
+}
+
+// Copied from a spreadsheet and pasted into a new person, then "OK": the
+// field shows one line, the cursor after it, and the database holds that
+// line; the window's caption, made of the stored name, is one line.
+void TestPersonWindow::pastedTextIsStoredAsTheLineShown()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, column);
+    QFETCH(QString, how);
+    QFETCH(QString, clipboard);
+    QFETCH(QString, stored);
+    TFormPersona *w = openPerson(QString(), true);
+    QVERIFY(typeInto(w, "EditIdPersona", "P9"));
+    QVERIFY(typeInto(w, "EditNome", "Anna"));
+    if (field != "EditCognome")
+        QVERIFY(typeInto(w, "EditCognome", "Rossi"));
+    TDBAdvEdit *line = edit(w, qPrintable(field));
+    QWidget *target = line ? static_cast<QWidget *>(line->lineEdit()) : w->findChild<TDBAdvMemo *>(field)->editor();
+    QVERIFY(clickOn(target));
+
+    QVERIFY(pasteText(clipboard, how));
+    if (line) {
+        QCOMPARE(line->text(), stored);
+        QCOMPARE(line->lineEdit()->cursorPosition(), int(stored.size()));
+    }
+    QVERIFY(clickButton(w, "BtnOk"));
+
+    QVERIFY2(m_app->dialogs.boxes.isEmpty(), qPrintable(m_app->dialogs.lastText()));
+    QCOMPARE(m_app->db.sql(QStringLiteral("SELECT hex(%1) FROM persone WHERE idpers = 'P9'").arg(column)),
+             QString::fromLatin1(stored.toUtf8().toHex().toUpper()));
+    const QString surname = field == "EditCognome" ? stored : QStringLiteral("Rossi");
+    QCOMPARE(w->caption(), QStringLiteral("Scheda : P9 ") + surname + QStringLiteral(" Anna"));
 }
 
 void TestPersonWindow::leavingWithoutOkStoresNothing_data()

@@ -7,10 +7,13 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionTitleBar>
@@ -404,4 +407,68 @@ inline bool clickAndType(QWidget *field, const QString &text, bool replacing = f
 inline bool clickAndReplace(QWidget *field, const QString &text)
 {
     return clickAndType(field, text, true);
+}
+
+// A right click on `target` at `at`, passed in by the window system as a
+// person's click is, so that the widget gets the context menu the click
+// asks for.
+inline bool rightClickOn(QWidget *target, QPoint at)
+{
+    if (!UserInput::reaches(target, at) || !UserInput::activateWindowOf(target))
+        return false;
+    QWidget *window = target->window();
+    QTest::mouseClick(window->windowHandle(), Qt::RightButton, Qt::NoModifier, target->mapTo(window, at));
+    return true;
+}
+
+// `text` copied to the clipboard (or dragged from elsewhere) and pasted into
+// the field that holds the keyboard, at its cursor, as a person pastes:
+// "Ctrl+V" or "Shift+Insert" pressed; "menu", a right click on the field and
+// a click on "Paste" in the menu it opens; "drop", the text dragged onto the
+// cursor's place and dropped there.
+inline bool pasteText(const QString &text, const QString &how = QStringLiteral("Ctrl+V"))
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus)
+        return UserInput::refuse(QStringLiteral("no field holds the keyboard"));
+    // An editable combo box holds the keyboard for its line edit.
+    auto *line = qobject_cast<QLineEdit *>(focus);
+    if (!line)
+        line = focus->findChild<QLineEdit *>();
+    QWidget *field = line ? static_cast<QWidget *>(line) : focus;
+    if (how == QLatin1String("drop")) {
+        QMimeData dragged;
+        dragged.setText(text);
+        const QPoint at = line ? line->inputMethodQuery(Qt::ImCursorRectangle).toRect().center() : field->rect().center();
+        const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+        QDragEnterEvent enter(at, actions, &dragged, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(field, &enter);
+        QDragMoveEvent move(at, actions, &dragged, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(field, &move);
+        if (!move.isAccepted())
+            return UserInput::refuse(QStringLiteral("%1 takes no drop").arg(UserInput::nameOf(field)));
+        QDropEvent drop(at, actions, &dragged, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(field, &drop);
+        return drop.isAccepted() || UserInput::refuse(QStringLiteral("%1 refused the drop").arg(UserInput::nameOf(field)));
+    }
+    QGuiApplication::clipboard()->setText(text);
+    if (how == QLatin1String("Ctrl+V"))
+        QTest::keyClick(focus, Qt::Key_V, Qt::ControlModifier);
+    else if (how == QLatin1String("Shift+Insert"))
+        QTest::keyClick(focus, Qt::Key_Insert, Qt::ShiftModifier);
+    else if (how == QLatin1String("menu")) {
+        if (!rightClickOn(field, field->rect().center()))
+            return false;
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return UserInput::refuse(QStringLiteral("a right click on %1 opens no menu").arg(UserInput::nameOf(field)));
+        for (QAction *item : menu->actions()) {
+            if (item->text().startsWith(QLatin1String("&Paste")))
+                return clickOn(menu, menu->actionGeometry(item).center());
+        }
+        menu->close();
+        return UserInput::refuse(QStringLiteral("the menu of %1 has no Paste").arg(UserInput::nameOf(field)));
+    } else
+        return UserInput::refuse(QStringLiteral("no way to paste called %1").arg(how));
+    return true;
 }

@@ -1,6 +1,7 @@
 #include "Dialogs.h"
 
 #include "BusyPointer.h"
+#include "OneLineText.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -158,6 +159,7 @@ QString inputBox(const QString &caption, const QString &prompt, const QString &d
     dialog.setOkButtonText(QStringLiteral("OK"));
     dialog.setCancelButtonText(QStringLiteral("Cancel"));
     auto *edit = dialog.findChild<QLineEdit *>();
+    keepOneLine(edit);
     if (maxLength > 0)
         edit->setMaxLength(maxLength);
     fitInputBox(dialog, edit, maxLength > 0 ? maxLength : DefaultInputLength);

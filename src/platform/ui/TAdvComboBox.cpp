@@ -1,5 +1,7 @@
 #include "TAdvComboBox.h"
 
+#include "OneLineText.h"
+
 #include <QComboBox>
 #include <QLineEdit>
 
@@ -73,6 +75,7 @@ void TAdvComboBox::setEditable(bool editable)
         // Typed text is a value, not a new item of the list.
         m_combo->setInsertPolicy(QComboBox::NoInsert);
         m_combo->setCompleter(nullptr);
+        keepOneLine(m_combo->lineEdit());
         connectLineEdit();
     }
 }

@@ -1,6 +1,7 @@
 #include "TAdvDBDateTimePicker.h"
 
 #include "FieldLink.h"
+#include "OneLineText.h"
 #include "platform/db/DatabaseError.h"
 
 #include <QCalendarWidget>
@@ -48,6 +49,7 @@ TAdvDBDateTimePicker::TAdvDBDateTimePicker(QWidget *parent)
     // decided when the text is written.
     m_edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9/.\\-]{0,10}")), m_edit));
     m_edit->installEventFilter(this);
+    keepOneLine(m_edit);
     m_button->setObjectName(QStringLiteral("calendarButton"));
     m_button->setText(QStringLiteral("\u25BE"));
     m_button->setFocusPolicy(Qt::NoFocus);

@@ -1,6 +1,7 @@
 #include "TDBAdvEdit.h"
 
 #include "FieldLink.h"
+#include "OneLineText.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -19,6 +20,7 @@ TDBAdvEdit::TDBAdvEdit(QWidget *parent) : LabeledWidget(parent), m_edit(new QLin
 {
     m_edit->setObjectName(QStringLiteral("edit"));
     m_edit->installEventFilter(this);
+    keepOneLine(m_edit);
     setBody(m_edit);
     m_link->setPendingWriter([this](TField field) { field.setAsString(m_edit->text()); });
     connect(m_link, &FieldLink::refreshNeeded, this, &TDBAdvEdit::showField);

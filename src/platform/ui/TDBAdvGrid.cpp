@@ -3,6 +3,7 @@
 #include "DataGridModel.h"
 #include "Dialogs.h"
 #include "GridHighlightDelegate.h"
+#include "OneLineText.h"
 #include "platform/db/TDataSet.h"
 #include "platform/db/TDataSource.h"
 
@@ -124,6 +125,7 @@ TDBAdvGrid::TDBAdvGrid(QWidget *parent)
     footer->addStretch(1);
 
     m_searchEdit->installEventFilter(new EnterFilter(this, [this] { findNext(); }));
+    keepOneLine(m_searchEdit);
     connect(m_searchEdit, &QLineEdit::textEdited, this, &TDBAdvGrid::searchEdited);
     connect(m_findNext, &QPushButton::clicked, this, [this] { findNext(); });
     connect(m_findPrevious, &QPushButton::clicked, this, [this] { findPrevious(); });

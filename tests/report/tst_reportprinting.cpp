@@ -33,7 +33,7 @@ private slots:
     void printsOnTheDefaultPrinterOfTheMoment();
     void aPrintNotTakenSaysWhy_data();
     void aPrintNotTakenSaysWhy();
-    void withoutADefaultPrinterSaysSo();
+    void withoutAPrinterSaysSo();
 
 private:
     void openPreview();
@@ -94,7 +94,8 @@ void TestReportPrinting::expectPrinted(const QString &printer, int jobs, const Q
 }
 
 // The preview opens while the print service is down; the service comes
-// back, and later another printer becomes the default one.
+// back with a printer, which is not the default one but the only one, as
+// Qt would choose it; later another printer becomes the default one.
 void TestReportPrinting::printsOnTheDefaultPrinterOfTheMoment()
 {
     openPreview();
@@ -102,7 +103,7 @@ void TestReportPrinting::printsOnTheDefaultPrinterOfTheMoment()
     QCOMPARE(m_messages, QStringList{"Stampa: Non è stato stampato nulla: il servizio di stampa non risponde."});
 
     QVERIFY2(m_service->start(), qPrintable(m_service->error()));
-    QVERIFY2(m_service->addPrinter(office, true), qPrintable(m_service->error()));
+    QVERIFY2(m_service->addPrinter(office, false), qPrintable(m_service->error()));
     print();
     QCOMPARE(m_messages.size(), 1);
     expectPrinted(office, 1);
@@ -195,14 +196,12 @@ void TestReportPrinting::repair(Fault fault)
     }
 }
 
-void TestReportPrinting::withoutADefaultPrinterSaysSo()
+void TestReportPrinting::withoutAPrinterSaysSo()
 {
     QVERIFY2(m_service->start(), qPrintable(m_service->error()));
-    QVERIFY2(m_service->addPrinter(office, false), qPrintable(m_service->error()));
     openPreview();
     print();
     QCOMPARE(m_messages, QStringList{"Stampa: Nessuna stampante predefinita."});
-    QCOMPARE(m_service->jobs(office), QList<int>());
 }
 
 QTEST_MAIN(TestReportPrinting)

@@ -77,10 +77,15 @@ DefaultPrinter defaultPrinter()
     const Connection service = connectToService();
     if (!service)
         return {QString(), serviceDown()};
-    const Destination printer(cupsGetNamedDest(service.get(), nullptr, nullptr));
-    if (!printer)
-        return {QString(), QStringLiteral("Nessuna stampante predefinita.")};
-    return {QString::fromUtf8(printer->name), QString()};
+    if (const Destination printer{cupsGetNamedDest(service.get(), nullptr, nullptr)})
+        return {QString::fromUtf8(printer->name), QString()};
+    // As Qt chooses: without a default printer, the first one there is.
+    cups_dest_t *printers = nullptr;
+    const int count = cupsGetDests2(service.get(), &printers);
+    const auto freePrinters = qScopeGuard([&] { cupsFreeDests(count, printers); });
+    if (count > 0)
+        return {QString::fromUtf8(printers[0].name), QString()};
+    return {QString(), QStringLiteral("Nessuna stampante predefinita.")};
 }
 
 QString print(const QString &printer, const QString &pdfFile, const QString &title, const JobOptions &options)

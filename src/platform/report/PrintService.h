@@ -20,6 +20,8 @@ struct DefaultPrinter
     QString problem;   // then, why
 };
 
+// The default printer, or else the first printer there is, as Qt chooses
+// for a new QPrinter.
 DefaultPrinter defaultPrinter();
 
 // Hands a PDF file to a printer as one job. Empty when the printer took it

@@ -503,14 +503,13 @@ QString ReportPreviewDialog::printOnPrinter()
     return PrintService::print(printer.name, job.outputFileName(), m_report.title, jobOptions());
 }
 
-// The paper by name and its orientation, and the CUPS options that Qt's
-// page setup keeps on a CUPS printer (pages per sheet).
+// The paper by name, and the CUPS options that Qt's page setup keeps on a
+// CUPS printer (pages per sheet). The pages of the file already lie as the
+// paper does: no orientation is asked for (Qt's engine asks for "landscape"
+// without a value, which CUPS reads as false).
 PrintService::JobOptions ReportPreviewDialog::jobOptions() const
 {
-    const QPageLayout paper = m_report.page.paperLayout();
-    PrintService::JobOptions options{{"media", paper.pageSize().key().toUtf8()}};
-    if (paper.orientation() == QPageLayout::Landscape)
-        options.append({"landscape", QByteArray()});
+    PrintService::JobOptions options{{"media", m_report.page.paperLayout().pageSize().key().toUtf8()}};
     const QStringList pageSetupOptions = m_printer.printEngine()->property(cupsOptionsProperty).toStringList();
     for (qsizetype index = 0; index + 1 < pageSetupOptions.size(); index += 2)
         options.append({pageSetupOptions.at(index).toUtf8(), pageSetupOptions.at(index + 1).toUtf8()});

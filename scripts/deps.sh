@@ -9,6 +9,7 @@ packages=(
   unixodbc odbcinst unixodbc-dev libsqliteodbc sqlite3
   mariadb-server mariadb-client odbc-mariadb
   libgif-dev fonts-liberation2
+  libcups2-dev cups-daemon cups-client
   xvfb xauth poppler-utils socat
 )
 

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 namespace ReportFixture {
@@ -110,6 +111,33 @@ QString runTool(const QString &program, const QStringList &arguments)
     if (!process.waitForFinished(30000) || process.exitCode() != 0)
         return QString();
     return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+namespace {
+
+constexpr double pointsPerMm = 72 / 25.4;
+
+} // namespace
+
+QList<QSizeF> pdfPageSizes(const QString &path)
+{
+    QList<QSizeF> sizes;
+    const QRegularExpression pageSize(QStringLiteral("Page +\\d+ size: +([\\d.]+) x ([\\d.]+) pts"));
+    auto found = pageSize.globalMatch(runTool("pdfinfo", {"-f", "1", "-l", "999", path}));
+    while (found.hasNext()) {
+        const QRegularExpressionMatch match = found.next();
+        sizes.append(QSizeF(match.captured(1).toDouble(), match.captured(2).toDouble()) / pointsPerMm);
+    }
+    return sizes;
+}
+
+QPointF pdfWordTopLeft(const QString &path, const QString &word)
+{
+    const QRegularExpression box(QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\"[^>]*>%1</word>").arg(word));
+    const QRegularExpressionMatch match = box.match(runTool("pdftotext", {"-bbox", "-f", "1", "-l", "1", path, "-"}));
+    if (!match.hasMatch())
+        return QPointF(-1, -1);
+    return QPointF(match.captured(1).toDouble(), match.captured(2).toDouble()) / pointsPerMm;
 }
 
 } // namespace ReportFixture

@@ -5,7 +5,10 @@
 #include "platform/report/ReportTemplate.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QLocale>
+#include <QPointF>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -41,5 +44,11 @@ QByteArray readFile(const QString &path);
 // Runs a tool (of poppler-utils) and returns what it printed; stops the
 // test program when the tool is not installed.
 QString runTool(const QString &program, const QStringList &arguments);
+
+// The size of each page of a PDF file, in millimetres.
+QList<QSizeF> pdfPageSizes(const QString &path);
+// Where a word of the first page starts, in millimetres from the page's
+// top left corner; (-1, -1) when the page does not hold it.
+QPointF pdfWordTopLeft(const QString &path, const QString &word);
 
 } // namespace ReportFixture

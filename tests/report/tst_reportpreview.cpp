@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -17,7 +18,9 @@
 #include <QMenu>
 #include <QPageSetupDialog>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollArea>
+#include <QStyleOptionButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -29,34 +32,9 @@
 using namespace ReportFixture;
 
 Q_DECLARE_METATYPE(ExportFormat)
+Q_DECLARE_METATYPE(PageSetup)
 
 namespace {
-
-constexpr double pointsPerMm = 72 / 25.4;
-
-// The size of each page of a PDF file, in millimetres.
-QList<QSizeF> pdfPageSizes(const QString &path)
-{
-    QList<QSizeF> sizes;
-    const QRegularExpression pageSize(QStringLiteral("Page +\\d+ size: +([\\d.]+) x ([\\d.]+) pts"));
-    auto found = pageSize.globalMatch(runTool("pdfinfo", {"-f", "1", "-l", "999", path}));
-    while (found.hasNext()) {
-        const QRegularExpressionMatch match = found.next();
-        sizes.append(QSizeF(match.captured(1).toDouble(), match.captured(2).toDouble()) / pointsPerMm);
-    }
-    return sizes;
-}
-
-// Where a word of the first page starts, in millimetres from the page's
-// top left corner; (-1, -1) when the page does not hold it.
-QPointF pdfWordTopLeft(const QString &path, const QString &word)
-{
-    const QRegularExpression box(QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\"[^>]*>%1</word>").arg(word));
-    const QRegularExpressionMatch match = box.match(runTool("pdftotext", {"-bbox", "-f", "1", "-l", "1", path, "-"}));
-    if (!match.hasMatch())
-        return QPointF(-1, -1);
-    return QPointF(match.captured(1).toDouble(), match.captured(2).toDouble()) / pointsPerMm;
-}
 
 bool busyPointerShown()
 {
@@ -108,6 +86,63 @@ void typeIntoFileDialog(QTimer &typist, QObject *context, const QString &path,
     typist.start(20);
 }
 
+// What Qt's page setup showed when it came up: the margins (left, top,
+// right, bottom) with their unit, and the paper.
+struct PageSetupShown
+{
+    QStringList margins;
+    QString paper;
+};
+
+// Works Qt's page setup as a person does, each time it comes up: notes
+// what it shows, carries out that showing's steps and clicks OK; a showing
+// without steps is cancelled. A step types a margin ("leftMargin=25"),
+// picks a paper from its list ("pageSizeCombo=A5") or clicks an
+// orientation ("landscape").
+void workPageSetup(QTimer &user, QObject *context, QList<QStringList> steps, QList<PageSetupShown> &shown)
+{
+    QObject::connect(&user, &QTimer::timeout, context, [steps, &shown]() mutable {
+        auto *dialog = qobject_cast<QPageSetupDialog *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible() || dialog->property("worked").toBool())
+            return;
+        dialog->setProperty("worked", true);
+        PageSetupShown showing;
+        for (const char *name : {"leftMargin", "topMargin", "rightMargin", "bottomMargin"}) {
+            const auto *margin = dialog->findChild<QDoubleSpinBox *>(name);
+            showing.margins << QString::number(margin->value()) + margin->suffix();
+        }
+        showing.paper = dialog->findChild<QComboBox *>("pageSizeCombo")->currentText();
+        shown << showing;
+        auto *buttons = dialog->findChild<QDialogButtonBox *>();
+        if (steps.isEmpty()) {
+            QTest::mouseClick(buttons->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+            return;
+        }
+        for (const QString &step : steps.takeFirst()) {
+            const QString name = step.section('=', 0, 0);
+            const QString typed = step.section('=', 1);
+            if (auto *margin = dialog->findChild<QDoubleSpinBox *>(name)) {
+                QTest::mouseClick(margin, Qt::LeftButton);
+                QTest::keyClick(margin, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(margin, typed);
+            } else if (auto *list = dialog->findChild<QComboBox *>(name)) {
+                QTest::mouseClick(list, Qt::LeftButton);
+                QTest::keyClicks(list->view(), typed);
+                QTest::keyClick(list->view(), Qt::Key_Return);
+            } else {
+                // On its round button: the widget may be wider than its label.
+                auto *choice = dialog->findChild<QRadioButton *>(name);
+                QStyleOptionButton option;
+                option.initFrom(choice);
+                const QRect button = choice->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, choice);
+                QTest::mouseClick(choice, Qt::LeftButton, Qt::NoModifier, button.center());
+            }
+        }
+        QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    user.start(20);
+}
+
 } // namespace
 
 // The preview is shown without its modal loop, and its questions are
@@ -138,12 +173,13 @@ private slots:
     void failedExportIsShownNotThrown();
     void savesAndOpensAPreparedReport();
     void printsEveryPage();
-    void printWithoutAPrinterSaysSo();
     void pageSetupWorksOnThePrinterUsedForPrinting();
     void savingAndOpeningShowTheBusyPointerUntilDone();
     void exportingShowsTheBusyPointerUntilDone();
     void pageSetupPreparesTheReportOnThePageChosen();
     void pageSetupShowsAndAppliesTheReportsMargins();
+    void pageSetupRefusesAPageTheBandsDoNotFit_data();
+    void pageSetupRefusesAPageTheBandsDoNotFit();
     void aReportOpenedFromAFileKeepsItsPage();
     void opensAFileOfTheFirstVersion();
 
@@ -540,14 +576,6 @@ void TestReportPreview::printsEveryPage()
     QVERIFY(pages.at(1).contains("Verona depot"));
 }
 
-void TestReportPreview::printWithoutAPrinterSaysSo()
-{
-    m_preview->printer().setOutputFormat(QPrinter::PdfFormat);
-    m_preview->printer().setOutputFileName(QString());
-    trigger("actionPrint");
-    QCOMPARE(m_messages, QStringList{"Stampa: Nessuna stampante predefinita."});
-}
-
 void TestReportPreview::pageSetupWorksOnThePrinterUsedForPrinting()
 {
     QPrinter *asked = nullptr;
@@ -647,32 +675,17 @@ void TestReportPreview::pageSetupPreparesTheReportOnThePageChosen()
 // and in the exports.
 void TestReportPreview::pageSetupShowsAndAppliesTheReportsMargins()
 {
-    QStringList shown;   // the margins the dialog shows first: left, top, right, bottom
+    QList<PageSetupShown> shown;
     QTimer user;
-    connect(&user, &QTimer::timeout, m_preview.get(), [&] {
-        auto *dialog = qobject_cast<QPageSetupDialog *>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible() || !shown.isEmpty())
-            return;
-        for (const char *name : {"leftMargin", "topMargin", "rightMargin", "bottomMargin"}) {
-            const auto *margin = dialog->findChild<QDoubleSpinBox *>(name);
-            shown << QString::number(margin->value()) + margin->suffix();
-        }
-        for (const auto &[name, typed] : {std::pair{"leftMargin", "25"}, std::pair{"topMargin", "30"}}) {
-            auto *margin = dialog->findChild<QDoubleSpinBox *>(name);
-            QTest::mouseClick(margin, Qt::LeftButton);
-            QTest::keyClick(margin, Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClicks(margin, typed);
-        }
-        QTest::mouseClick(dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
-    });
-    user.start(20);
+    workPageSetup(user, m_preview.get(), {{"leftMargin=15", "topMargin=30", "rightMargin=5"}}, shown);
     trigger("actionPageSetup");
     user.stop();
 
-    QCOMPARE(shown, QStringList({"10mm", "10mm", "10mm", "10mm"}));
-    QCOMPARE(m_preview->report().page.margins, QMarginsF(25, 30, 10, 10));
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].margins, QStringList({"10mm", "10mm", "10mm", "10mm"}));
+    QCOMPARE(m_preview->report().page.margins, QMarginsF(15, 30, 5, 10));
     const PagePrimitive title = primitiveAt(m_preview->report(), positionOf("Stock by region"));
-    QCOMPARE(title.rect.topLeft(), QPointF(25, 30));
+    QCOMPARE(title.rect.topLeft(), QPointF(15, 30));
     const double dotsPerMm = ReportUnits::dotsPerMm(m_preview->pageView()->logicalDpiX());
     QCOMPARE(m_preview->pageView()->primitiveRect(positionOf("Stock by region").primitive).top(), qRound(30 * dotsPerMm));
 
@@ -680,13 +693,72 @@ void TestReportPreview::pageSetupShowsAndAppliesTheReportsMargins()
     QCOMPARE(m_messages, QStringList());
     for (const QString &pdf : pdfs) {
         const QPointF stock = pdfWordTopLeft(pdf, "Stock");
-        QVERIFY2(qAbs(stock.x() - 25) < 1 && qAbs(stock.y() - 30) < 1,
+        QVERIFY2(qAbs(stock.x() - 15) < 1 && qAbs(stock.y() - 30) < 1,
                  qPrintable(QStringLiteral("%1: %2, %3").arg(pdf).arg(stock.x()).arg(stock.y())));
     }
     const QString rtf = m_folder->filePath("exported.rtf");
     m_fileNames = {rtf};
     QVERIFY(m_preview->exportTo(ExportFormat::Rtf));
-    QVERIFY(readFile(rtf).contains("\\margl1417\\margr567\\margt1701\\margb567"));
+    QVERIFY(readFile(rtf).contains("\\margl850\\margr283\\margt1701\\margb567"));
+}
+
+void TestReportPreview::pageSetupRefusesAPageTheBandsDoNotFit_data()
+{
+    QTest::addColumn<QStringList>("refused");   // steps of the first showing
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QStringList>("shownAgain");   // margins and paper then shown
+    QTest::addColumn<QStringList>("fitting");   // steps of the second showing
+    QTest::addColumn<PageSetup>("page");
+    PageSetup narrowerMargins;
+    narrowerMargins.margins = QMarginsF(15, 10, 5, 10);
+    QTest::newRow("margins") << QStringList{"leftMargin=100"}
+                             << "Con questi margini restano 100 mm di larghezza, ma il report è largo 190 mm: i "
+                                "margini sinistro e destro insieme possono essere al massimo di 20 mm."
+                             << QStringList{"100mm", "10mm", "10mm", "10mm", "A4"}
+                             << QStringList{"leftMargin=15", "rightMargin=5"} << narrowerMargins;
+    PageSetup a5Landscape;
+    a5Landscape.size = QSizeF(210, 148);
+    QTest::newRow("paper") << QStringList{"pageSizeCombo=A5"}
+                           << "Il report è largo 190 mm e il foglio solo 148 mm: scegliere un foglio più largo o "
+                              "l'orientamento orizzontale."
+                           << QStringList{"10mm", "10mm", "10mm", "10mm", "A5"} << QStringList{"landscape"} << a5Landscape;
+}
+
+// A page whose margins leave less than the width of the report's bands
+// would cut their right side off, in the preview and on paper: it is
+// refused with what fits, and the page setup comes up again with what was
+// chosen, to be put right.
+void TestReportPreview::pageSetupRefusesAPageTheBandsDoNotFit()
+{
+    QFETCH(QStringList, refused);
+    QFETCH(QString, message);
+    QFETCH(QStringList, shownAgain);
+    QFETCH(QStringList, fitting);
+    QFETCH(PageSetup, page);
+    QList<PageSetupShown> shown;
+    QTimer user;
+    workPageSetup(user, m_preview.get(), {refused}, shown);
+    trigger("actionPageSetup");
+    user.stop();
+
+    QCOMPARE(m_messages, QStringList{"Imposta pagina: " + message});
+    QCOMPARE(shown.size(), 2);
+    QCOMPARE(shown[1].margins << shown[1].paper, shownAgain);
+    QVERIFY(m_preview->report() == preparedStock());
+    QCOMPARE(m_preview->printer().pageLayout().fullRect(QPageLayout::Millimeter).size(), QSizeF(210, 297));
+
+    m_messages.clear();
+    shown.clear();
+    QTimer again;
+    workPageSetup(again, m_preview.get(), {refused, fitting}, shown);
+    trigger("actionPageSetup");
+    again.stop();
+
+    QVERIFY2(m_messages.size() == 1, qPrintable(m_messages.join('\n')));
+    QCOMPARE(shown.size(), 2);
+    QVERIFY(m_preview->report() == preparedStock(page));
+    QCOMPARE(m_preview->report().bandsWidth(), 190.0);
+    QVERIFY(m_preview->report().page.printableArea().width() >= 190.0);
 }
 
 void TestReportPreview::aReportOpenedFromAFileKeepsItsPage()

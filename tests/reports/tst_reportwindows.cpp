@@ -9,12 +9,15 @@
 #include "platform/db/TADOQuery.h"
 #include "reports/TFormStampeGlobali.h"
 #include "support/BusyPointerProbe.h"
+#include "app/StartUp.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QStyleOptionSpinBox>
 
 using namespace ReportsData;
 
@@ -32,6 +35,22 @@ T *part(QObject *form, const char *name)
 QPushButton *button(QObject *form, const char *name)
 {
     return part<QPushButton>(form, name);
+}
+
+// Whether a spin box button shows an arrow: inside its edges, rows of ink
+// of three widths at least (a triangle), none of them a line across it.
+bool showsAnArrow(const QImage &image, const QRect &button)
+{
+    const QRect inside = button.adjusted(2, 1, -2, -1);
+    QSet<int> widths;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        int ink = 0;
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            ink += qGray(image.pixel(x, y)) < 235 ? 1 : 0;
+        if (ink > 0 && ink < inside.width() * 3 / 4)
+            widths.insert(ink);
+    }
+    return widths.size() >= 3;
 }
 
 } // namespace
@@ -56,6 +75,7 @@ private slots:
     void expiryDialogRunsTheChosenKind();
     void reportsShowTheBusyPointerUntilThePreviewShows_data();
     void reportsShowTheBusyPointerUntilThePreviewShows();
+    void thePreviewsPageNumberShowsItsArrows();
 
 private:
     TFormStampeGlobali *openWindow();
@@ -422,6 +442,41 @@ void TestReportWindows::reportsShowTheBusyPointerUntilThePreviewShows()
     QVERIFY(fails || !probe.atSignals.isEmpty());
     QVERIFY(!probe.atSignals.contains(false));
     QVERIFY(!QGuiApplication::overrideCursor());
+}
+
+// The preview under the program's own look: the up and down buttons of the
+// page number show their arrows, and the toolbar gives the box the height
+// it asks for.
+void TestReportWindows::thePreviewsPageNumberShowsItsArrows()
+{
+    applyVisualStyle(*qApp, ":/style/icebergclassico.qss");
+    const auto plainLook = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+    TFormStampeGlobali *window = openWindow();
+    QVERIFY(window);
+    part<TRadioGroup>(window, "RG")->setItemIndex(3);
+    QImage box;
+    QRect up;
+    QRect down;
+    QSize size;
+    QSize asked;
+    const Shown shown = runReport(*m_app, [&] { button(window, "BtnStampa")->click(); }, [&](ReportPreviewDialog *preview) {
+        preview->show();
+        QVERIFY(QTest::qWaitForWindowExposed(preview));
+        auto *pageNumber = preview->findChild<QSpinBox *>("pageNumber");
+        QStyleOptionSpinBox option;
+        option.initFrom(pageNumber);
+        option.subControls = QStyle::SC_All;
+        option.frame = true;
+        up = pageNumber->style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxUp, pageNumber);
+        down = pageNumber->style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxDown, pageNumber);
+        box = pageNumber->grab().toImage();
+        size = pageNumber->size();
+        asked = pageNumber->sizeHint();
+    });
+    QVERIFY(shown.shown);
+    QVERIFY(size.height() >= asked.height());
+    QVERIFY2(showsAnArrow(box, up), "no up arrow");
+    QVERIFY2(showsAnArrow(box, down), "no down arrow");
 }
 
 QTEST_MAIN(TestReportWindows)

@@ -97,6 +97,16 @@ QList<PreparedReport::OutlineEntry> PreparedReport::outline() const
     return entries;
 }
 
+double PreparedReport::bandsWidth() const
+{
+    double width = 0.0;
+    for (const PreparedBand &band : bands) {
+        for (const PreparedObject &object : band.objects)
+            width = qMax(width, band.left + object.rect.right());
+    }
+    return width;
+}
+
 bool PreparedReport::findText(const QString &text, Position from, Position *found) const
 {
     if (text.isEmpty())

@@ -61,6 +61,10 @@ public:
     // The group headers of the report's own bands, in printing order.
     QList<OutlineEntry> outline() const;
 
+    // How far right of the printable area's left edge the printed bands
+    // reach, in millimetres: the width a page must leave between its margins.
+    double bandsWidth() const;
+
     // The first text primitive at or after `from` whose text holds `text`,
     // without regard to case; false when there is none up to the last page.
     bool findText(const QString &text, Position from, Position *found) const;

@@ -2,6 +2,7 @@
 
 #include "platform/report/PagePainter.h"
 #include "platform/report/PreparedReportFile.h"
+#include "platform/report/PrintService.h"
 #include "platform/report/ReportError.h"
 #include "platform/report/ReportPageView.h"
 #include "platform/ui/BusyPointer.h"
@@ -16,16 +17,19 @@
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPainter>
+#include <QPrintEngine>
 #include <QScopeGuard>
 #include <QProgressDialog>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace {
 
@@ -92,6 +96,18 @@ QString captionOf(const QString &title)
 {
     return title.isEmpty() ? QStringLiteral("Anteprima di stampa") : QStringLiteral("Anteprima di stampa - %1").arg(title);
 }
+
+// The page setup shows margins to a hundredth of its unit.
+constexpr double fitTolerance = 0.01;
+
+QString millimetres(double value)
+{
+    return QLocale().toString(value, 'g', 6);
+}
+
+// Where Qt's CUPS print engine keeps the CUPS options of a printer (Qt's
+// own key for them, not among the public ones).
+constexpr auto cupsOptionsProperty = QPrintEngine::PrintEnginePropertyKey(0xfe00);
 
 QSize availableScreenSize()
 {
@@ -404,31 +420,100 @@ void ReportPreviewDialog::pageSetup()
         const PageSetup before = m_report.page;
         const auto keepPrinterOnReport = qScopeGuard([this] { m_printer.setPageLayout(m_report.page.paperLayout()); });
         m_printer.setPageLayout(layoutWithMarginsOf(before));
-        if (!askPageSetup(m_printer))
-            return;
-        const PageSetup chosen = pageSetupOf(m_printer.pageLayout());
-        if (chosen == before)
+        const std::optional<PageSetup> chosen = askPageTheBandsFit();
+        if (!chosen || *chosen == before)
             return;
         if (!prepareOnPage) {
             showMessage(QStringLiteral("Imposta pagina"),
                         QStringLiteral("Un report aperto da file resta sulla pagina su cui è stato preparato."));
             return;
         }
-        showReport(prepareOnPage(chosen));
+        showReport(prepareOnPage(*chosen));
     });
+}
+
+// A page the bands do not fit across is refused, and the page setup shows
+// again what the user chose, to be put right or cancelled.
+std::optional<PageSetup> ReportPreviewDialog::askPageTheBandsFit()
+{
+    while (askPageSetup(m_printer)) {
+        const PageSetup chosen = pageSetupOf(m_printer.pageLayout());
+        const QString misfit = whyTheBandsDoNotFit(chosen);
+        if (misfit.isEmpty())
+            return chosen;
+        showMessage(QStringLiteral("Imposta pagina"), misfit);
+    }
+    return std::nullopt;
+}
+
+QString ReportPreviewDialog::whyTheBandsDoNotFit(const PageSetup &page) const
+{
+    const double bands = m_report.bandsWidth();
+    if (page.printableArea().width() + fitTolerance >= bands)
+        return QString();
+    const double paper = page.size.width();
+    if (paper + fitTolerance < bands) {
+        const bool turning = page.size.height() + fitTolerance >= bands;
+        return QStringLiteral("Il report è largo %1 mm e il foglio solo %2 mm: scegliere un foglio più largo%3.")
+            .arg(millimetres(bands), millimetres(paper),
+                 turning ? QStringLiteral(" o l'orientamento orizzontale") : QString());
+    }
+    return QStringLiteral("Con questi margini restano %1 mm di larghezza, ma il report è largo %2 mm: i margini "
+                          "sinistro e destro insieme possono essere al massimo di %3 mm.")
+        .arg(millimetres(page.printableArea().width()), millimetres(bands),
+             millimetres(std::floor((paper - bands) * 10 + fitTolerance) / 10));
 }
 
 void ReportPreviewDialog::print()
 {
     guarded([this] {
-        const bool toFile = m_printer.outputFormat() == QPrinter::PdfFormat;
-        if (toFile ? m_printer.outputFileName().isEmpty() : !m_printer.isValid()) {
-            showMessage(QStringLiteral("Stampa"), QStringLiteral("Nessuna stampante predefinita."));
-            return;
+        QString problem;
+        {
+            const BusyPointer busy;
+            problem = printOnPrinter();
         }
-        const BusyPointer busy;
-        printTo(m_printer);
+        if (!problem.isEmpty())
+            showMessage(QStringLiteral("Stampa"), problem);
     });
+}
+
+// A printer given a file name prints into that file; otherwise the pages
+// go to the default printer, looked up now: it may have changed, or the
+// print service come back, since the preview opened. The pages are sent as
+// Qt's own CUPS engine sends them, a PDF file on the report's paper, but
+// here the print service's answer is read: Qt's engine drops it.
+QString ReportPreviewDialog::printOnPrinter()
+{
+    if (!m_printer.outputFileName().isEmpty()) {
+        printTo(m_printer);
+        return QString();
+    }
+    const PrintService::DefaultPrinter printer = PrintService::defaultPrinter();
+    if (printer.name.isEmpty())
+        return printer.problem;
+    const QTemporaryDir folder;
+    if (!folder.isValid())
+        throw ReportError(QStringLiteral("Impossibile preparare la stampa: %1").arg(folder.errorString()));
+    QPrinter job(QPrinter::HighResolution);
+    job.setOutputFormat(QPrinter::PdfFormat);
+    job.setOutputFileName(folder.filePath(QStringLiteral("stampa.pdf")));
+    job.setPageLayout(m_report.page.paperLayout());
+    job.setDocName(m_report.title);
+    printTo(job);
+    return PrintService::print(printer.name, job.outputFileName(), m_report.title, jobOptions());
+}
+
+// The paper by name, and the CUPS options that Qt's page setup keeps on a
+// CUPS printer (pages per sheet). The pages of the file already lie as the
+// paper does: no orientation is asked for (Qt's engine asks for "landscape"
+// without a value, which CUPS reads as false).
+PrintService::JobOptions ReportPreviewDialog::jobOptions() const
+{
+    PrintService::JobOptions options{{"media", m_report.page.paperLayout().pageSize().key().toUtf8()}};
+    const QStringList pageSetupOptions = m_printer.printEngine()->property(cupsOptionsProperty).toStringList();
+    for (qsizetype index = 0; index + 1 < pageSetupOptions.size(); index += 2)
+        options.append({pageSetupOptions.at(index).toUtf8(), pageSetupOptions.at(index + 1).toUtf8()});
+    return options;
 }
 
 void ReportPreviewDialog::printTo(QPrinter &printer)

@@ -2,6 +2,7 @@
 
 #include "platform/report/ExportFormat.h"
 #include "platform/report/PreparedReport.h"
+#include "platform/report/PrintService.h"
 
 #include <QDialog>
 #include <QPrinter>
@@ -49,7 +50,8 @@ public:
     std::function<std::optional<QString>(const QString &title, const QString &label, const QString &text)> askText;
     // (title, text)
     std::function<void(const QString &title, const QString &text)> showMessage;
-    // Lets the user set up the page; false when cancelled.
+    // Lets the user set up the page; false when cancelled. Asked again,
+    // after a message, while the report's bands do not fit across the page.
     std::function<bool(QPrinter &printer)> askPageSetup;
 
     // Prepares the report shown again on another page. Without it (and
@@ -66,7 +68,9 @@ public:
     ReportPageView *pageView() const { return m_pageView; }
     QTreeWidget *outlineView() const { return m_outline; }
 
-    // Draws every page on the printer, each scaled to its paper.
+    // Draws every page on the printer, each scaled to its paper. Stampa
+    // prints to the file the printer names, if any, and otherwise to the
+    // default printer of the moment, and tells when it did not take the job.
     void printTo(QPrinter &printer);
     // Exports to a file the user names; false when cancelled or failed.
     bool exportTo(ExportFormat format);
@@ -108,6 +112,10 @@ private:
     void setZoom(double zoom);
     bool searchFrom(PreparedReport::Position from);
     void showFound(PreparedReport::Position found);
+    std::optional<PageSetup> askPageTheBandsFit();
+    QString whyTheBandsDoNotFit(const PageSetup &page) const;
+    QString printOnPrinter();
+    PrintService::JobOptions jobOptions() const;
     void guarded(const std::function<void()> &action);
     void installDefaultHooks();
 

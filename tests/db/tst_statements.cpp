@@ -322,8 +322,8 @@ void TestStatements::nothingBelowTakesTextForAPlaceholder()
 }
 
 // Another desk holds the row being written: after the driver's wait the user
-// is told in Italian that the database is busy and may try again, with the
-// driver's own text after it.
+// is told in Italian that the database is busy, that nothing was stored, and
+// that the same work may be tried again, with the driver's own text after it.
 void TestStatements::busyDatabaseSaysSoInItalian()
 {
     TADOConnection other;
@@ -338,8 +338,8 @@ void TestStatements::busyDatabaseSaysSoInItalian()
         message = e.message();
     }
     other.rollbackTrans();
-    QVERIFY2(message.startsWith(QStringLiteral("Il database è occupato da un altro utente o programma: "
-                                               "riprovare fra qualche istante.\n")),
+    QVERIFY2(message.startsWith(QStringLiteral("Il database è occupato da un altro utente o programma: nulla è "
+                                               "stato salvato. Riprovare fra qualche istante.\n")),
              qPrintable(message));
     QVERIFY2(message.contains(m_db->isMariaDb() ? "Lock wait timeout" : "database is locked"), qPrintable(message));
     // Once the other desk let go, the same statement goes through.

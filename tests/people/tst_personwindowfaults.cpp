@@ -498,7 +498,8 @@ void TestPersonWindowFaults::newPersonIsStoredWithAllHerRowsOrNothing()
         // busy the machine, not just the test server's short lock wait.
         m_app->exec(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 60"));
         otherDesk = makeNextStatementADeadlockVictim(code, session);
-        told = QStringLiteral("Il database è occupato da un altro utente o programma");
+        told = QStringLiteral("Il database è occupato da un altro utente o programma: nulla è stato salvato. "
+                              "Riprovare fra qualche istante.\n");
         break;
     case DiskFull:
         limitDatabaseToItsSize(true);

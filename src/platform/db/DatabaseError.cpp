@@ -198,7 +198,7 @@ void DatabaseError::raise(const QSqlError &error, const QString &sqlState, SqlDi
         throw DuplicateKeyError(text, code, sqlState);
     case DriverErrorKind::Busy:
         throw LockedError(explained(QStringLiteral("Il database è occupato da un altro utente o programma: "
-                                                   "riprovare fra qualche istante."),
+                                                   "nulla è stato salvato. Riprovare fra qualche istante."),
                                     text),
                           code, sqlState);
     case DriverErrorKind::ReadOnly:

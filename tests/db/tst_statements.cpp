@@ -625,9 +625,10 @@ void TestStatements::lostConnectionWriteIsToldAndNotStored()
     auto stored = [this](const char *gruppo) {
         return m_db->sql(QString("select count(*) from gruppiconoscenze where gruppo = '%1'").arg(gruppo)).toInt();
     };
+    // How the user repeats it (the window's button) is said where the box shows it.
     const QString told = "La connessione al database si era interrotta (il server chiude le sessioni rimaste inattive "
                          "a lungo, o è stato riavviato): nulla è stato salvato. La connessione è stata riaperta: "
-                         "ripetere l'operazione (per esempio premere di nuovo OK).\n";
+                         "ripetere l'operazione.\n";
     auto insert = [&con](const char *gruppo) {
         con.execute(QString("insert into gruppiconoscenze (gruppo) values ('%1')").arg(gruppo));
     };

@@ -40,10 +40,11 @@ RepeatMessage lostWorkMessage(const ConnectionLostError &lost, bool maybeStored)
                                        "l'operazione: non si può sapere se è stata salvata. La connessione è stata "
                                        "riaperta: controllare i dati prima di ripetere "),
                         QStringLiteral("l'operazione"), QStringLiteral("."))
-        : RepeatMessage(QStringLiteral("La connessione al database si era interrotta (il server chiude le sessioni "
-                                       "rimaste inattive a lungo, o è stato riavviato): nulla è stato salvato. La "
-                                       "connessione è stata riaperta: ripetere "),
-                        RepeatMessage::operationOrOk(), QStringLiteral("."));
+        : RepeatMessage::doneAgainAsItWas(QStringLiteral("La connessione al database si era interrotta (il server "
+                                                         "chiude le sessioni rimaste inattive a lungo, o è stato "
+                                                         "riavviato): nulla è stato salvato. La connessione è stata "
+                                                         "riaperta: ripetere "),
+                                          QStringLiteral("l'operazione"), QStringLiteral("."));
     return message.followedBy(lost.driverText());
 }
 
@@ -161,6 +162,7 @@ void TADOConnection::close()
 {
     m_lost = false;
     m_transactionLost = false;
+    m_reopenToWrite = false;
     if (!QSqlDatabase::contains(m_connectionName)) {
         m_inTransaction = false;
         return;
@@ -220,7 +222,8 @@ void TADOConnection::requireOwnDatabaseFile() const
                             .arg(m_databaseFile.path()));
 }
 
-void TADOConnection::raiseFailure(const QSqlError &error, const QString &sqlState, const QString &table)
+void TADOConnection::raiseFailureAndReopenIfReadOnly(const QSqlError &error, const QString &sqlState,
+                                                     const QString &table)
 {
     // A driver that finds its connection closed may fail to make a statement
     // without saying why.
@@ -309,7 +312,7 @@ void TADOConnection::startTransaction()
 {
     QSqlDatabase db = database();
     if (!db.transaction())
-        raiseFailure(db.lastError(), Odbc::sqlState(db));
+        raiseFailureAndReopenIfReadOnly(db.lastError(), Odbc::sqlState(db));
 }
 
 void TADOConnection::endLostTransaction()
@@ -324,7 +327,7 @@ void TADOConnection::endTransaction(Ending ending)
 {
     QSqlDatabase db = database();
     if (!(ending == Ending::Commit ? db.commit() : db.rollback()))
-        raiseFailure(db.lastError(), Odbc::sqlState(db));
+        raiseFailureAndReopenIfReadOnly(db.lastError(), Odbc::sqlState(db));
 }
 
 void TADOConnection::commitTrans()

@@ -127,9 +127,11 @@ public:
     void recoverFromLoss(const ConnectionLostError &lost, Work work);
     // Raises the error the driver reported, asking the driver whether the
     // connection is lost when a failure comes without a word; `table` is
-    // the table the failed statement writes, when known.
-    [[noreturn]] void raiseFailure(const QSqlError &error, const QString &sqlState,
-                                   const QString &table = QString());
+    // the table the failed statement writes, when known. When the embedded
+    // database refused as read-only, the connection opens again before its
+    // next statement outside a transaction.
+    [[noreturn]] void raiseFailureAndReopenIfReadOnly(const QSqlError &error, const QString &sqlState,
+                                                      const QString &table = QString());
     // What `column` of `table` holds at most; unknown when the database
     // does not say. May throw what the lookup meets.
     ColumnCapacity columnCapacity(const QString &table, const QString &column);

@@ -167,6 +167,16 @@ void DatabaseError::setMessage(const QString &message)
     m_utf8.clear();
 }
 
+UnendedTransactionError::UnendedTransactionError(const QString &driverText, const QString &nativeCode,
+                                                 const QString &sqlState)
+    : DatabaseError(RepeatMessage(QStringLiteral("L'operazione non si è potuta annullare e il database resta "
+                                                 "bloccato da questo programma: nulla è stato salvato. Chiudere il "
+                                                 "programma e avviarlo di nuovo."))
+                        .followedBy(driverText),
+                    nativeCode, sqlState)
+{
+}
+
 TooLongError::TooLongError(const QString &table, const QString &column, const QString &driverText,
                            const QString &nativeCode, const QString &sqlState)
     : DatabaseError(QString(), nativeCode, sqlState), m_table(table), m_column(column), m_driverText(driverText)

@@ -201,6 +201,16 @@ private:
     Statement m_statement;
 };
 
+// A transaction that failed and that the database could not roll back:
+// nothing of it was stored, but the connection still holds it, and with it
+// the database, until its roll-back succeeds or the program ends.
+class UnendedTransactionError : public DatabaseError
+{
+public:
+    explicit UnendedTransactionError(const QString &driverText, const QString &nativeCode = QString(),
+                                     const QString &sqlState = QString());
+};
+
 // What a column holds at most, as the database declares it: characters,
 // or bytes for a text type (where a letter outside ASCII takes more than
 // one). Unknown when the size is 0.

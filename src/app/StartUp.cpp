@@ -136,7 +136,7 @@ bool startUp(QApplication &app)
         createForms();
     } catch (const std::exception &e) {
         splash->hide();
-        Dialogs::showError(QString::fromUtf8(e.what()));
+        Dialogs::showError(Dialogs::errorText(e));
         ok = false;
     }
     delete splash;

@@ -379,7 +379,7 @@ void TFormPrincipale::VerificaAggiornaDatabase()
         upgrade.check();
         return;
     } catch (const std::exception &e) {
-        error = QString::fromUtf8(e.what());
+        error = Dialogs::errorText(e);
     } catch (...) {
         error = QStringLiteral("Errore imprevisto");
     }

@@ -1,6 +1,7 @@
 #include "platform/db/DatabaseError.h"
 #include "platform/db/SqlText.h"
 
+#include <QSqlError>
 #include <QtTest>
 
 class TestSqlText : public QObject
@@ -160,7 +161,21 @@ void TestSqlText::driverErrorClasses()
     QFETCH(QString, nativeCode);
     QFETCH(QString, text);
     QFETCH(Kind, database);
-    QTEST(classifyDriverError(sqlState, nativeCode, text, database), "expected");
+    QFETCH(DriverErrorKind, expected);
+    QCOMPARE(classifyDriverError(sqlState, nativeCode, text, database), expected);
+    if (expected != DriverErrorKind::Busy)
+        return;
+    // A lock wait or a deadlock: the user reads that nothing was stored and
+    // when to try again, then the driver's own words.
+    QString message;
+    try {
+        DatabaseError::raise(QSqlError(QString(), text, QSqlError::StatementError, nativeCode), sqlState, database);
+    } catch (const LockedError &e) {
+        message = e.message();
+    }
+    QCOMPARE(message, QStringLiteral("Il database è occupato da un altro utente o programma: nulla è stato salvato. "
+                                     "Riprovare fra qualche istante.\n")
+                          + text);
 }
 
 void TestSqlText::columnsOfTheTables_data()

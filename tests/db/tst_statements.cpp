@@ -5,6 +5,7 @@
 #include "platform/db/TADOQuery.h"
 #include "platform/db/TADOTable.h"
 #include "platform/db/Transaction.h"
+#include "support/EmbeddedDatabaseMemory.h"
 #include "support/TestDatabase.h"
 
 #include <QProcess>
@@ -30,6 +31,7 @@ private slots:
     void commitKeepsThem();
     void transactionsStayWholeAfterTheDatabaseEndedOne_data();
     void transactionsStayWholeAfterTheDatabaseEndedOne();
+    void rollbackWithNoMemoryLeftIsDoneBeforeAnythingElse();
     void quoteInsideLiteralAndParameter();
     void nothingBelowTakesTextForAPlaceholder_data();
     void nothingBelowTakesTextForAPlaceholder();
@@ -295,6 +297,53 @@ void TestStatements::transactionsStayWholeAfterTheDatabaseEndedOne()
     m_con->execute("DELETE FROM conoscenze WHERE idconosc LIKE 'T%'");
 }
 
+// The embedded database has no memory left in the middle of a transaction:
+// it can run nothing, not even the roll-back, and the transaction holds the
+// database. The user is told to close the program; meanwhile the connection
+// runs nothing. Once there is memory again, its next statement first ends
+// the transaction: nothing of it is stored, other desks write again, and
+// the next transaction stores all of its rows once.
+void TestStatements::rollbackWithNoMemoryLeftIsDoneBeforeAnythingElse()
+{
+    if (m_db->isMariaDb())
+        QSKIP("memory is made to run out in the embedded database only");
+    TADOConnection con;
+    openVelmoria(con);
+    EmbeddedDatabaseMemory memory;
+    if (!memory.error().isEmpty())
+        QSKIP(qPrintable(memory.error()));
+    const auto told = [](const std::function<void()> &work) {
+        try {
+            work();
+        } catch (const DatabaseError &e) {
+            return e.message();
+        }
+        return QString();
+    };
+    const QString restart = "L'operazione non si è potuta annullare e il database resta bloccato da questo "
+                            "programma: nulla è stato salvato. Chiudere il programma e avviarlo di nuovo.\n";
+    con.beginTrans();
+    con.execute("INSERT INTO conoscenze (idconosc) VALUES ('N1')");
+    memory.runOut();
+    const QString rollbackTold = told([&] { con.rollbackTrans(); });
+    QVERIFY2(rollbackTold.startsWith(restart), qPrintable(rollbackTold));
+    QVERIFY(!con.inTransaction());
+    QVERIFY(told([&] { con.execute("INSERT INTO conoscenze (idconosc) VALUES ('N2')"); }).startsWith(restart));
+    memory.giveBack();
+
+    QCOMPARE(con.scalar("SELECT count(*) FROM conoscenze WHERE idconosc LIKE 'N%'").toString(), QString("0"));
+    QCOMPARE(m_db->sql("INSERT INTO conoscenze (idconosc) VALUES ('N3'); "
+                       "SELECT count(*) FROM conoscenze WHERE idconosc LIKE 'N%'"),
+             QString("1"));
+    runInTransaction(&con, [&] {
+        con.execute("INSERT INTO conoscenze (idconosc) VALUES ('N4')");
+        con.execute("INSERT INTO conoscenze (idconosc) VALUES ('N5')");
+    });
+    QCOMPARE(m_db->sql("SELECT group_concat(idconosc) FROM conoscenze WHERE idconosc LIKE 'N%'"),
+             QString("N3,N4,N5"));
+    m_con->execute("DELETE FROM conoscenze WHERE idconosc LIKE 'N%'");
+}
+
 void TestStatements::quoteInsideLiteralAndParameter()
 {
     m_con->execute("insert into persone (idpers, cognome) values ('O''Brien', 'x')");
@@ -322,8 +371,8 @@ void TestStatements::nothingBelowTakesTextForAPlaceholder()
 }
 
 // Another desk holds the row being written: after the driver's wait the user
-// is told in Italian that the database is busy and may try again, with the
-// driver's own text after it.
+// is told in Italian that the database is busy, that nothing was stored, and
+// that the same work may be tried again, with the driver's own text after it.
 void TestStatements::busyDatabaseSaysSoInItalian()
 {
     TADOConnection other;
@@ -338,8 +387,8 @@ void TestStatements::busyDatabaseSaysSoInItalian()
         message = e.message();
     }
     other.rollbackTrans();
-    QVERIFY2(message.startsWith(QStringLiteral("Il database è occupato da un altro utente o programma: "
-                                               "riprovare fra qualche istante.\n")),
+    QVERIFY2(message.startsWith(QStringLiteral("Il database è occupato da un altro utente o programma: nulla è "
+                                               "stato salvato. Riprovare fra qualche istante.\n")),
              qPrintable(message));
     QVERIFY2(message.contains(m_db->isMariaDb() ? "Lock wait timeout" : "database is locked"), qPrintable(message));
     // Once the other desk let go, the same statement goes through.
@@ -625,9 +674,10 @@ void TestStatements::lostConnectionWriteIsToldAndNotStored()
     auto stored = [this](const char *gruppo) {
         return m_db->sql(QString("select count(*) from gruppiconoscenze where gruppo = '%1'").arg(gruppo)).toInt();
     };
+    // How the user repeats it (the window's button) is said where the box shows it.
     const QString told = "La connessione al database si era interrotta (il server chiude le sessioni rimaste inattive "
                          "a lungo, o è stato riavviato): nulla è stato salvato. La connessione è stata riaperta: "
-                         "ripetere l'operazione (per esempio premere di nuovo OK).\n";
+                         "ripetere l'operazione.\n";
     auto insert = [&con](const char *gruppo) {
         con.execute(QString("insert into gruppiconoscenze (gruppo) values ('%1')").arg(gruppo));
     };

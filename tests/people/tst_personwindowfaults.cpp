@@ -12,6 +12,7 @@
 #include "platform/ui/TDBAdvGrid.h"
 #include "platform/ui/TPageControl.h"
 #include "records/DetailWindow.h"
+#include "support/EmbeddedDatabaseMemory.h"
 #include "support/OwnMounts.h"
 #include "support/WindowProbe.h"
 
@@ -57,6 +58,26 @@ private slots:
     void newPersonIsStoredWithAllHerRowsOrNothing();
 
 private:
+    enum Fault {
+        RowRefused,
+        DiskFull,
+        CommitFails,
+        TransactionEndedByARule,
+        DiskFullAtTheCommit,
+        DeadlockVictim,
+        NoMemoryAtTheCommit
+    };
+    // What a fault needs while the "OK" it fails runs, and what its box tells.
+    struct ArrangedFault
+    {
+        explicit ArrangedFault(Fault f) : fault(f) {}
+        Fault fault;
+        QString told;
+        QMetaObject::Connection atCommit;
+        std::unique_ptr<QProcess> otherDesk;
+        std::unique_ptr<EmbeddedDatabaseMemory> memory;
+    };
+
     TFormPersona *openPerson(const QString &code);
     void type(QWidget *w, const char *editName, const QString &text);
     void clickOk(TFormPersona *w);
@@ -64,6 +85,14 @@ private:
     void endConnection();
     void limitDatabaseToItsSize(bool limited);
     std::unique_ptr<QProcess> makeNextStatementADeadlockVictim(const QString &code, const QString &session);
+    void typeNewPerson(TFormPersona *w, const QString &code, const QString &note);
+    void arrangeFault(ArrangedFault &arranged, const QString &code);
+    void atTheCommit(ArrangedFault &arranged, const std::function<void()> &happen);
+    void endFaultAfterTheOk(ArrangedFault &arranged);
+    void removeCauseOfFault(Fault fault);
+    void verifyNothingStoredAndNewPersonAsTyped(TFormPersona *w, const QString &code);
+    void verifyStoredOnceWithAllHerRows(TFormPersona *w, const QString &code);
+    void verifyNoteStoredByteForByte(const QString &code, const QString &note);
     void newPersonRefusedMidwayStoresNothing();
 
     AppFixture *m_app = nullptr;
@@ -373,22 +402,6 @@ void TestPersonWindowFaults::confirmationAfterTheDatabaseFileWasRemoved()
     QVERIFY(!window || window->isReleased());
 }
 
-namespace {
-enum Fault { RowRefused, DiskFull, CommitFails, TransactionEndedByARule, DiskFullAtTheCommit, DeadlockVictim };
-}
-
-void TestPersonWindowFaults::newPersonIsStoredWithAllHerRowsOrNothing_data()
-{
-    QTest::addColumn<int>("fault");
-    QTest::newRow("a knowledge row refused") << int(RowRefused);
-    QTest::newRow("the disk full") << int(DiskFull);
-    QTest::newRow("the commit failing") << int(CommitFails);
-    // The database itself ends the whole transaction.
-    QTest::newRow("a rule ending the transaction") << int(TransactionEndedByARule);
-    QTest::newRow("the disk full at the commit") << int(DiskFullAtTheCommit);
-    QTest::newRow("chosen as a deadlock's victim") << int(DeadlockVictim);
-}
-
 // Another desk is storing the new person `code`'s row of K250 itself, and
 // asks for her record once the program's session `session` waits for that
 // row: each waits for the other, and the server ends one of the two
@@ -437,111 +450,204 @@ void TestPersonWindowFaults::newPersonRefusedMidwayStoresNothing()
     QCOMPARE(w->caption(), QString("Inserimento Nuova Persona"));
 }
 
+void TestPersonWindowFaults::newPersonIsStoredWithAllHerRowsOrNothing_data()
+{
+    QTest::addColumn<int>("fault");
+    QTest::newRow("a knowledge row refused") << int(RowRefused);
+    QTest::newRow("the disk full") << int(DiskFull);
+    QTest::newRow("the commit failing") << int(CommitFails);
+    // The database itself ends the whole transaction.
+    QTest::newRow("a rule ending the transaction") << int(TransactionEndedByARule);
+    QTest::newRow("the disk full at the commit") << int(DiskFullAtTheCommit);
+    QTest::newRow("chosen as a deadlock's victim") << int(DeadlockVictim);
+    // Nor can it roll back: it keeps the transaction until it can.
+    QTest::newRow("no memory left at the commit") << int(NoMemoryAtTheCommit);
+}
+
 // A new person's "OK" stores her with a knowledge row for every item, or
 // nothing. The database fails after some of her rows, or at the commit
 // after all of them: the box tells the failure, nothing of her is stored,
 // and the window still holds her new record as typed; once the cause is
-// gone, "OK" with nothing changed stores her and every row, once and with
-// no word; and the OK after that is all or nothing still.
+// gone, "OK" with nothing changed stores her and every row, once, with no
+// word and her long note byte for byte; and an OK after that is all or
+// nothing still.
 void TestPersonWindowFaults::newPersonIsStoredWithAllHerRowsOrNothing()
 {
     QFETCH(int, fault);
     const bool mariaDb = m_app->db.isMariaDb();
-    if ((fault == DiskFull || fault == TransactionEndedByARule || fault == DiskFullAtTheCommit) && mariaDb)
+    if ((fault == DiskFull || fault == TransactionEndedByARule || fault == DiskFullAtTheCommit
+         || fault == NoMemoryAtTheCommit)
+        && mariaDb)
         QSKIP("made here on the embedded database only");
     if (fault == DeadlockVictim && !mariaDb)
         QSKIP("the embedded database has one writer at a time: no deadlock");
     if (fault == DiskFullAtTheCommit && !databaseDisk)
         QSKIP(qPrintable(noDatabaseDisk));
+    ArrangedFault arranged{Fault(fault)};
+    if (fault == NoMemoryAtTheCommit) {
+        arranged.memory = std::make_unique<EmbeddedDatabaseMemory>();
+        if (!arranged.memory->error().isEmpty())
+            QSKIP(qPrintable(arranged.memory->error()));
+    }
     // Enough items for her rows to need pages the table does not have yet.
     QStringList items;
     for (int i = 100; i < 400; ++i)
         items << QStringLiteral("('K%1')").arg(i);
     m_app->exec(QStringLiteral("INSERT INTO conoscenze (idconosc) VALUES ") + items.join(QLatin1Char(',')));
     const QString code = QStringLiteral("Zoë N'1");
-    const QString codeIs = QStringLiteral("idpers = ") + lit(code);
-    auto *w = new TFormPersona(FormPrincipale, QString(), true);
-    w->Show();
-    QPointer<TFormPersona> window(w);
-    type(w, "EditIdPersona", code);
-    type(w, "EditCognome", QStringLiteral("Nerì"));
-    type(w, "EditNome", QStringLiteral("Anna"));
     // Past 255 characters, with letters of two, three and four bytes.
     QString note;
     while (note.size() < 300)
         note += QStringLiteral("Nota è € 🙂 ");
-    QVERIFY(clickAndReplace(w->findChild<TDBAdvMemo *>("MemoNote")->editor(), note));
+    auto *w = new TFormPersona(FormPrincipale, QString(), true);
+    w->Show();
+    QPointer<TFormPersona> window(w);
+    typeNewPerson(w, code, note);
 
-    const QString file = mariaDb ? QString() : m_app->db.databaseFile();
-    const QString session = mariaDb ? FormDS->ADOCon->scalar("SELECT CONNECTION_ID()").toString() : QString();
-    QString told;
-    QMetaObject::Connection atCommit;
-    std::unique_ptr<QProcess> otherDesk;
-    switch (fault) {
+    arrangeFault(arranged, code);
+    clickOk(w);
+    endFaultAfterTheOk(arranged);
+    QVERIFY(!QTest::currentTestFailed());
+
+    QCOMPARE(m_app->dialogs.boxes.size(), 1);
+    QVERIFY2(m_app->dialogs.boxes[0].text.contains(arranged.told), qPrintable(m_app->dialogs.boxes[0].text));
+    if (fault == DeadlockVictim)
+        QVERIFY2(m_app->dialogs.boxes[0].text.contains("Deadlock"), qPrintable(m_app->dialogs.boxes[0].text));
+    QVERIFY(window && !window->isReleased());
+    verifyNothingStoredAndNewPersonAsTyped(w, code);
+    QVERIFY(!QTest::currentTestFailed());
+
+    removeCauseOfFault(Fault(fault));
+    clickOk(w);
+    QCOMPARE(m_app->dialogs.boxes.size(), 1);
+    verifyStoredOnceWithAllHerRows(w, code);
+    QVERIFY(!QTest::currentTestFailed());
+    verifyNoteStoredByteForByte(code, note);
+    QVERIFY(!QTest::currentTestFailed());
+
+    newPersonRefusedMidwayStoresNothing();
+    QCOMPARE(m_app->db.sql("SELECT count(*) FROM persone"), QString("4"));
+    QCOMPARE(m_app->db.sql("SELECT count(*) FROM conoscenzepersone"), QString("302"));
+}
+
+// Types a new person `code` (Nerì Anna) with `note` into the new-person
+// window `w`.
+void TestPersonWindowFaults::typeNewPerson(TFormPersona *w, const QString &code, const QString &note)
+{
+    type(w, "EditIdPersona", code);
+    type(w, "EditCognome", QStringLiteral("Nerì"));
+    type(w, "EditNome", QStringLiteral("Anna"));
+    QVERIFY(clickAndReplace(w->findChild<TDBAdvMemo *>("MemoNote")->editor(), note));
+}
+
+// Makes the next "OK" of the new person `code` fail as `arranged.fault`
+// says, and sets what its box tells.
+void TestPersonWindowFaults::arrangeFault(ArrangedFault &arranged, const QString &code)
+{
+    const bool mariaDb = m_app->db.isMariaDb();
+    switch (arranged.fault) {
     case RowRefused:
         m_app->exec(m_app->db.refusal("blocca_conoscenze", "INSERT", "conoscenzepersone", "NEW.idconosc = 'K250'"));
-        told = QStringLiteral("rifiutata");
+        arranged.told = QStringLiteral("rifiutata");
         break;
     case TransactionEndedByARule:
         m_app->exec(m_app->db.refusal("blocca_conoscenze", "INSERT", "conoscenzepersone", "NEW.idconosc = 'K250'",
                                       QStringLiteral("rifiutata"), TestDatabase::Undoes::Transaction));
-        told = QStringLiteral("rifiutata");
+        arranged.told = QStringLiteral("rifiutata");
         break;
     case DiskFullAtTheCommit:
         // The log the commit writes into starts empty, so it must grow.
         m_app->exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
         QVERIFY(databaseDisk->fill());
-        told = QStringLiteral("Il disco del database è pieno: nulla è stato salvato. ");
+        arranged.told = QStringLiteral("Il disco del database è pieno: nulla è stato salvato. ");
         break;
-    case DeadlockVictim:
+    case DeadlockVictim: {
         // The program waits until the server sees the deadlock, however
         // busy the machine, not just the test server's short lock wait.
         m_app->exec(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 60"));
-        otherDesk = makeNextStatementADeadlockVictim(code, session);
-        told = QStringLiteral("Il database è occupato da un altro utente o programma");
+        const QString session = FormDS->ADOCon->scalar("SELECT CONNECTION_ID()").toString();
+        arranged.otherDesk = makeNextStatementADeadlockVictim(code, session);
+        arranged.told = QStringLiteral("Il database è occupato da un altro utente o programma: nulla è stato salvato. "
+                                       "Riprovare fra qualche istante.\n");
         break;
+    }
     case DiskFull:
         limitDatabaseToItsSize(true);
-        told = QStringLiteral("Il disco del database è pieno: nulla è stato salvato. ");
+        arranged.told = QStringLiteral("Il disco del database è pieno: nulla è stato salvato. ");
         break;
-    case CommitFails:
-        // Her rows written (the table they go through closed again), the
-        // database file goes, or the server ends the session, before the
-        // commit.
-        atCommit = connect(FormDS->ADOTabConoscenzePersone, &TDataSet::activeChanged, this,
-                           [&, opened = false](bool active) mutable {
-            opened = opened || active;
-            if (active || !opened)
-                return;
-            disconnect(atCommit);
-            if (mariaDb)
+    case CommitFails: {
+        // The database file goes, or the server ends the session.
+        const QString file = m_app->db.databaseFile();
+        const QString session = mariaDb ? FormDS->ADOCon->scalar("SELECT CONNECTION_ID()").toString() : QString();
+        atTheCommit(arranged, [this, file, session] {
+            if (!session.isEmpty())
                 m_app->db.sql("KILL " + session);
             else
                 QVERIFY(QFile::rename(file, file + ".altrove"));
         });
-        told = mariaDb ? QStringLiteral("La connessione al database si")
-                       : "Il file del database " + file + " non c'è più";
+        arranged.told = mariaDb ? QStringLiteral("La connessione al database si")
+                                : "Il file del database " + file + " non c'è più";
         break;
     }
-    clickOk(w);
-    if (fault == CommitFails && !mariaDb)
+    case NoMemoryAtTheCommit:
+        atTheCommit(arranged, [memory = arranged.memory.get()] { memory->runOut(); });
+        arranged.told = QStringLiteral("L'operazione non si è potuta annullare e il database resta bloccato da "
+                                       "questo programma: nulla è stato salvato. Chiudere il programma e avviarlo di "
+                                       "nuovo.\n");
+        break;
+    }
+}
+
+// Runs `happen` once her rows are written (the table they go through closed
+// again), just before the commit.
+void TestPersonWindowFaults::atTheCommit(ArrangedFault &arranged, const std::function<void()> &happen)
+{
+    arranged.atCommit = connect(FormDS->ADOTabConoscenzePersone, &TDataSet::activeChanged, this,
+                                [&arranged, happen, opened = false](bool active) mutable {
+        opened = opened || active;
+        if (active || !opened)
+            return;
+        QObject::disconnect(arranged.atCommit);
+        happen();
+    });
+}
+
+// What the fault took away while the "OK" ran comes back: the database
+// file, the room on its disk, memory; the other desk has finished.
+void TestPersonWindowFaults::endFaultAfterTheOk(ArrangedFault &arranged)
+{
+    QObject::disconnect(arranged.atCommit);
+    const QString file = m_app->db.databaseFile();
+    if (arranged.fault == CommitFails && !m_app->db.isMariaDb())
         QVERIFY(QFile::rename(file + ".altrove", file));
-    if (fault == DiskFullAtTheCommit)
+    if (arranged.fault == DiskFullAtTheCommit)
         databaseDisk->makeRoom();
-    if (otherDesk) {
-        QVERIFY(otherDesk->waitForFinished(60000));
-        const QByteArray said = otherDesk->readAll();
-        QVERIFY2(otherDesk->exitCode() == 0, said.constData());
+    if (arranged.memory)
+        arranged.memory->giveBack();
+    if (arranged.otherDesk) {
+        QVERIFY(arranged.otherDesk->waitForFinished(60000));
+        const QByteArray said = arranged.otherDesk->readAll();
+        QVERIFY2(arranged.otherDesk->exitCode() == 0, said.constData());
         m_app->exec(QStringLiteral("SET SESSION innodb_lock_wait_timeout = DEFAULT"));
     }
+}
 
-    QCOMPARE(m_app->dialogs.boxes.size(), 1);
-    QVERIFY2(m_app->dialogs.boxes[0].text.contains(told), qPrintable(m_app->dialogs.boxes[0].text));
-    if (fault == DeadlockVictim)
-        QVERIFY2(m_app->dialogs.boxes[0].text.contains("Deadlock"), qPrintable(m_app->dialogs.boxes[0].text));
-    QCOMPARE(m_app->db.sql("SELECT count(*) FROM persone WHERE " + codeIs), QString("0"));
+// The cause that stays until it is taken away: the refusal, the database's
+// limit.
+void TestPersonWindowFaults::removeCauseOfFault(Fault fault)
+{
+    if (fault == DiskFull)
+        limitDatabaseToItsSize(false);
+    else if (fault == RowRefused || fault == TransactionEndedByARule)
+        m_app->exec(m_app->db.dropRefusal("blocca_conoscenze"));
+}
+
+// Nothing of the new person `code` is stored, and the window still holds
+// her new record as typed.
+void TestPersonWindowFaults::verifyNothingStoredAndNewPersonAsTyped(TFormPersona *w, const QString &code)
+{
+    QCOMPARE(m_app->db.sql("SELECT count(*) FROM persone WHERE idpers = " + lit(code)), QString("0"));
     QCOMPARE(m_app->db.sql("SELECT count(*) FROM conoscenzepersone"), QString("0"));
-    QVERIFY(window && !window->isReleased());
     QCOMPARE(w->ADOTabPersone->state(), DataSetState::Insert);
     QCOMPARE(w->caption(), QString("Inserimento Nuova Persona"));
     QVERIFY(w->findChild<TDBAdvEdit *>("EditIdPersona")->isEnabled());
@@ -549,16 +655,14 @@ void TestPersonWindowFaults::newPersonIsStoredWithAllHerRowsOrNothing()
     for (const auto &[edit, typed] : {std::pair{"EditIdPersona", code}, {"EditCognome", QStringLiteral("Nerì")},
                                       {"EditNome", QStringLiteral("Anna")}})
         QCOMPARE(w->findChild<TDBAdvEdit *>(edit)->lineEdit()->text(), typed);
+}
 
-    if (fault == DiskFull)
-        limitDatabaseToItsSize(false);
-    else if (fault == RowRefused || fault == TransactionEndedByARule)
-        m_app->exec(m_app->db.dropRefusal("blocca_conoscenze"));
-    clickOk(w);
-    QCOMPARE(m_app->dialogs.boxes.size(), 1);
+// The new person `code` is stored once, with a row for each of the 302
+// items, and the window shows her stored record.
+void TestPersonWindowFaults::verifyStoredOnceWithAllHerRows(TFormPersona *w, const QString &code)
+{
+    const QString codeIs = QStringLiteral("idpers = ") + lit(code);
     QCOMPARE(m_app->db.sql("SELECT cognome || '/' || nome FROM persone WHERE " + codeIs), QString("Nerì/Anna"));
-    QCOMPARE(m_app->db.sql("SELECT hex(note) FROM persone WHERE " + codeIs),
-             QString::fromLatin1(note.toUtf8().toHex().toUpper()));
     QCOMPARE(m_app->db.sql("SELECT count(*) || '/' || sum(presente) FROM conoscenzepersone WHERE " + codeIs),
              QString("302/0"));
     QCOMPARE(m_app->db.sql("SELECT count(*) FROM conoscenzepersone"), QString("302"));
@@ -566,10 +670,14 @@ void TestPersonWindowFaults::newPersonIsStoredWithAllHerRowsOrNothing()
     QCOMPARE(w->ADOTabPersone->state(), DataSetState::Edit);
     QCOMPARE(visiblePages(w->findChild<TPageControl *>("PC")), QList<int>({0, 1, 2, 3, 4, 5, 6, 7}));
     QCOMPARE(w->findChild<TDBAdvGrid *>("GridC")->rowCount(), 303);
+}
 
-    newPersonRefusedMidwayStoresNothing();
-    QCOMPARE(m_app->db.sql("SELECT count(*) FROM persone"), QString("4"));
-    QCOMPARE(m_app->db.sql("SELECT count(*) FROM conoscenzepersone"), QString("302"));
+// The note of `code` holds the bytes of `note` in UTF-8, each letter of two,
+// three or four bytes as typed.
+void TestPersonWindowFaults::verifyNoteStoredByteForByte(const QString &code, const QString &note)
+{
+    QCOMPARE(m_app->db.sql("SELECT hex(note) FROM persone WHERE idpers = " + lit(code)),
+             QString::fromLatin1(note.toUtf8().toHex().toUpper()));
 }
 
 QTEST_MAIN(TestPersonWindowFaults)

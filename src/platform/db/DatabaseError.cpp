@@ -138,19 +138,20 @@ QString columnOfTooLongText(const QString &driverText)
 }
 
 DatabaseError::DatabaseError(const QString &message, const QString &nativeCode, const QString &sqlState)
-    : m_message(message), m_nativeCode(nativeCode), m_sqlState(sqlState), m_utf8(message.toUtf8())
+    : DatabaseError(RepeatMessage(message), nativeCode, sqlState)
 {
 }
 
 DatabaseError::DatabaseError(const RepeatMessage &message, const QString &nativeCode, const QString &sqlState)
-    : DatabaseError(message.text(), nativeCode, sqlState)
+    : m_message(message), m_nativeCode(nativeCode), m_sqlState(sqlState)
 {
-    m_repeat = message;
 }
 
-QString DatabaseError::messageRepeating(const QString &command) const
+const char *DatabaseError::what() const noexcept
 {
-    return m_repeat.isEmpty() ? m_message : m_repeat.naming(command);
+    if (m_utf8.isEmpty())
+        m_utf8 = message().toUtf8();
+    return m_utf8.constData();
 }
 
 QString messageRepeating(const std::exception &error, const QString &command)
@@ -162,8 +163,18 @@ QString messageRepeating(const std::exception &error, const QString &command)
 
 void DatabaseError::setMessage(const QString &message)
 {
-    m_message = message;
-    m_utf8 = message.toUtf8();
+    m_message = RepeatMessage(message);
+    m_utf8.clear();
+}
+
+UnendedTransactionError::UnendedTransactionError(const QString &driverText, const QString &nativeCode,
+                                                 const QString &sqlState)
+    : DatabaseError(RepeatMessage(QStringLiteral("L'operazione non si è potuta annullare e il database resta "
+                                                 "bloccato da questo programma: nulla è stato salvato. Chiudere il "
+                                                 "programma e avviarlo di nuovo."))
+                        .followedBy(driverText),
+                    nativeCode, sqlState)
+{
 }
 
 TooLongError::TooLongError(const QString &table, const QString &column, const QString &driverText,
@@ -198,7 +209,7 @@ void DatabaseError::raise(const QSqlError &error, const QString &sqlState, SqlDi
         throw DuplicateKeyError(text, code, sqlState);
     case DriverErrorKind::Busy:
         throw LockedError(explained(QStringLiteral("Il database è occupato da un altro utente o programma: "
-                                                   "riprovare fra qualche istante."),
+                                                   "nulla è stato salvato. Riprovare fra qualche istante."),
                                     text),
                           code, sqlState);
     case DriverErrorKind::ReadOnly:
@@ -234,10 +245,11 @@ void DatabaseError::raise(const QSqlError &error, const QString &sqlState, SqlDi
                                       : ConnectionLostError::Statement::NotRun);
     case DriverErrorKind::Interrupted:
         // Within a transaction the caller rolls back what came before.
-        throw DatabaseError(RepeatMessage(QStringLiteral("Il server del database ha interrotto l'operazione (l'ha "
-                                                         "fermata un amministratore, o è durata più del tempo "
-                                                         "concesso): nulla è stato salvato. Ripetere "),
-                                          RepeatMessage::operationOrOk(), QStringLiteral("."))
+        throw DatabaseError(RepeatMessage::doneAgainAsItWas(
+                                QStringLiteral("Il server del database ha interrotto l'operazione (l'ha fermata un "
+                                               "amministratore, o è durata più del tempo concesso): nulla è stato "
+                                               "salvato. Ripetere "),
+                                QStringLiteral("l'operazione"), QStringLiteral("."))
                                 .followedBy(text),
                             code, sqlState);
     case DriverErrorKind::Other:

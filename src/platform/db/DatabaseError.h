@@ -8,41 +8,62 @@
 
 class QSqlError;
 
-// A message that asks the user to repeat the work that failed. Told as it
-// is, it names the work in general; a window that knows which of its
+// A message that may ask the user to repeat the work that failed. Told as
+// it is, it names the work in general; a window that knows which of its
 // commands was running names that command instead, as the user knows it.
+// Where nothing of the work is left, so that it is simply done again as it
+// was, whoever shows the message may add how the user most often does that.
 class RepeatMessage
 {
 public:
     RepeatMessage() = default;
+    // A message that asks for nothing to be repeated.
+    explicit RepeatMessage(const QString &text) : m_before(text) {}
     // `work` is the work to repeat in general, between `before` and `after`.
     RepeatMessage(const QString &before, const QString &work, const QString &after)
         : m_before(before), m_work(work), m_after(after)
     {
     }
+    // The same, for work that is simply done again as it was.
+    static RepeatMessage doneAgainAsItWas(const QString &before, const QString &work, const QString &after)
+    {
+        RepeatMessage message(before, work, after);
+        message.m_asItWas = true;
+        return message;
+    }
 
-    // The work to repeat in general, with the button that most often
-    // repeats it.
-    static QString operationOrOk() { return QStringLiteral("l'operazione (per esempio premere di nuovo OK)"); }
-
-    bool isEmpty() const { return m_before.isEmpty() && m_after.isEmpty(); }
+    bool asksToRepeat() const { return !m_work.isEmpty(); }
     QString text() const { return m_before + m_work + m_after; }
+    // With `command`, quoted, as the work to repeat.
     QString naming(const QString &command) const
     {
+        if (!asksToRepeat())
+            return text();
         return m_before + QLatin1Char('"') + command + QLatin1Char('"') + m_after;
+    }
+    // With `example`, in brackets after the work, of how the user does the
+    // work again, when it is simply done again as it was.
+    QString withExample(const QString &example) const
+    {
+        if (!m_asItWas)
+            return text();
+        return m_before + m_work + QStringLiteral(" (") + example + QLatin1Char(')') + m_after;
     }
     // The same message with the driver's text on a line of its own after it.
     RepeatMessage followedBy(const QString &driverText) const
     {
         if (driverText.isEmpty())
             return *this;
-        return RepeatMessage(m_before, m_work, m_after + QLatin1Char('\n') + driverText);
+        RepeatMessage message(*this);
+        message.m_after += QLatin1Char('\n') + driverText;
+        return message;
     }
 
 private:
     QString m_before;
     QString m_work;
     QString m_after;
+    bool m_asItWas = false;
 };
 
 // The base class of every error the data-access layer raises itself.
@@ -58,14 +79,18 @@ public:
     explicit DatabaseError(const RepeatMessage &message, const QString &nativeCode = QString(),
                            const QString &sqlState = QString());
 
-    const QString &message() const { return m_message; }
+    QString message() const { return m_message.text(); }
     // The message naming `command` as the work to repeat, when it asks for
     // the work to be repeated; the message itself otherwise.
-    QString messageRepeating(const QString &command) const;
+    QString messageRepeating(const QString &command) const { return m_message.naming(command); }
+    // The message with `example` of how the user does the work again, when
+    // it asks for the work to be done again as it was; the message itself
+    // otherwise.
+    QString messageWithExample(const QString &example) const { return m_message.withExample(example); }
     const QString &nativeCode() const { return m_nativeCode; }
     // The five-character SQLSTATE the driver gave, empty when unknown.
     const QString &sqlState() const { return m_sqlState; }
-    const char *what() const noexcept override { return m_utf8.constData(); }
+    const char *what() const noexcept override;
 
     // Raises the error that matches what the driver reported; `sqlState`
     // is the driver's SQLSTATE of that failure, when known, `database` the
@@ -79,11 +104,11 @@ protected:
     void setMessage(const QString &message);
 
 private:
-    QString m_message;
-    RepeatMessage m_repeat;
+    RepeatMessage m_message;
     QString m_nativeCode;
     QString m_sqlState;
-    QByteArray m_utf8;
+    // The message in UTF-8, made when what() is first asked.
+    mutable QByteArray m_utf8;
 };
 
 // What `error` tells the user, naming `command` as the work to repeat when
@@ -174,6 +199,16 @@ public:
 private:
     QString m_driverText;
     Statement m_statement;
+};
+
+// A transaction that failed and that the database could not roll back:
+// nothing of it was stored, but the connection still holds it, and with it
+// the database, until its roll-back succeeds or the program ends.
+class UnendedTransactionError : public DatabaseError
+{
+public:
+    explicit UnendedTransactionError(const QString &driverText, const QString &nativeCode = QString(),
+                                     const QString &sqlState = QString());
 };
 
 // What a column holds at most, as the database declares it: characters,

@@ -63,7 +63,7 @@ void PreparedStatement::prepare(const QString &text)
     auto query = std::make_unique<QSqlQuery>(m_connection->database());
     query->setForwardOnly(true);
     if (!query->prepare(text))
-        m_connection->raiseFailure(query->lastError(), Odbc::sqlState(*query));
+        m_connection->raiseFailureAndReopenIfReadOnly(query->lastError(), Odbc::sqlState(*query));
     m_preparedText = text;
     m_query = std::move(query);
     m_schemaChanges = m_connection->schemaChanges();
@@ -130,7 +130,7 @@ void *PreparedStatement::runOnce(const QString &text, const QVariantList &bound,
         const QString state = statement.sqlState();
         release();
         try {
-            m_connection->raiseFailure(error, state, writtenTable(m_sql));
+            m_connection->raiseFailureAndReopenIfReadOnly(error, state, writtenTable(m_sql));
         } catch (TooLongError &tooLong) {
             addCapacity(tooLong);
             throw;

@@ -40,10 +40,11 @@ RepeatMessage lostWorkMessage(const ConnectionLostError &lost, bool maybeStored)
                                        "l'operazione: non si può sapere se è stata salvata. La connessione è stata "
                                        "riaperta: controllare i dati prima di ripetere "),
                         QStringLiteral("l'operazione"), QStringLiteral("."))
-        : RepeatMessage(QStringLiteral("La connessione al database si era interrotta (il server chiude le sessioni "
-                                       "rimaste inattive a lungo, o è stato riavviato): nulla è stato salvato. La "
-                                       "connessione è stata riaperta: ripetere "),
-                        RepeatMessage::operationOrOk(), QStringLiteral("."));
+        : RepeatMessage::doneAgainAsItWas(QStringLiteral("La connessione al database si era interrotta (il server "
+                                                         "chiude le sessioni rimaste inattive a lungo, o è stato "
+                                                         "riavviato): nulla è stato salvato. La connessione è stata "
+                                                         "riaperta: ripetere "),
+                                          QStringLiteral("l'operazione"), QStringLiteral("."));
     return message.followedBy(lost.driverText());
 }
 
@@ -53,6 +54,15 @@ ConnectionLostError lostTransaction()
                                                             "l'operazione: nulla è stato salvato. Ripetere "),
                                              QStringLiteral("l'operazione"), QStringLiteral(".")),
                                QString());
+}
+
+// Runs `sql` as a plain statement, which the driver hands to the database
+// without reading it: what the driver believes of its transaction stays as
+// it was. Whether it succeeds is for the caller to find out otherwise.
+void runUnseenByTheDriver(const QSqlDatabase &db, const QString &sql)
+{
+    QSqlQuery query(db);
+    query.exec(sql);
 }
 
 } // namespace
@@ -161,19 +171,20 @@ void TADOConnection::close()
 {
     m_lost = false;
     m_transactionLost = false;
-    if (!QSqlDatabase::contains(m_connectionName)) {
-        m_inTransaction = false;
+    m_reopenToWrite = false;
+    const bool transactionOpen = m_inTransaction || m_rollbackOwed;
+    m_inTransaction = false;
+    m_rollbackOwed = false;
+    if (!QSqlDatabase::contains(m_connectionName))
         return;
-    }
     emit connectionClosing();
     for (const QPointer<TDataSet> &ds : std::as_const(m_dataSets)) {
         if (ds)
             ds->close();
     }
     releaseStatements();
-    if (m_inTransaction)
-        database().rollback();
-    m_inTransaction = false;
+    if (transactionOpen && !database().rollback())
+        rollBackOnTheDatabaseItself();
     closeDatabase();
 }
 
@@ -220,7 +231,8 @@ void TADOConnection::requireOwnDatabaseFile() const
                             .arg(m_databaseFile.path()));
 }
 
-void TADOConnection::raiseFailure(const QSqlError &error, const QString &sqlState, const QString &table)
+void TADOConnection::raiseFailureAndReopenIfReadOnly(const QSqlError &error, const QString &sqlState,
+                                                     const QString &table)
 {
     // A driver that finds its connection closed may fail to make a statement
     // without saying why.
@@ -260,6 +272,8 @@ void TADOConnection::reopen()
 
 void TADOConnection::readyForStatement()
 {
+    if (m_rollbackOwed)
+        settleOwedRollback();
     if (m_lost || (m_reopenToWrite && !m_inTransaction)) {
         reopen();
     } else if (m_reachesServer && m_idle.hasExpired(m_livenessCheckAfterIdle.count()) && connected()
@@ -309,7 +323,7 @@ void TADOConnection::startTransaction()
 {
     QSqlDatabase db = database();
     if (!db.transaction())
-        raiseFailure(db.lastError(), Odbc::sqlState(db));
+        raiseFailureAndReopenIfReadOnly(db.lastError(), Odbc::sqlState(db));
 }
 
 void TADOConnection::endLostTransaction()
@@ -324,7 +338,7 @@ void TADOConnection::endTransaction(Ending ending)
 {
     QSqlDatabase db = database();
     if (!(ending == Ending::Commit ? db.commit() : db.rollback()))
-        raiseFailure(db.lastError(), Odbc::sqlState(db));
+        raiseFailureAndReopenIfReadOnly(db.lastError(), Odbc::sqlState(db));
 }
 
 void TADOConnection::commitTrans()
@@ -369,30 +383,47 @@ void TADOConnection::rollbackTrans()
 // transaction by itself, and the driver, still believing it open, would
 // leave the connection out of step: no later statement would be part of a
 // transaction, each stored on its own, and every later commit or roll-back
-// would fail as this one did. The connection is brought back to no
-// transaction before anything else runs on it; where nothing else makes
-// that sure, it opens again.
+// would fail as this one did. Or the database could run nothing at all (it
+// had no memory left), and still holds the transaction. The connection is
+// brought back to no transaction before anything else runs on it.
 void TADOConnection::settleFailedRollback()
 {
-    if (rollBackWhatTheDatabaseEnded())
+    // A server undoes the transaction of a session that ends.
+    if (m_reachesServer) {
+        reopen();
         return;
-    reopen();
+    }
+    // The embedded database's driver lets no connection close while it
+    // believes a transaction open: opening another would leave this one,
+    // and what the database holds for it, until the program ends.
+    m_rollbackOwed = true;
+    settleOwedRollback();
 }
 
-// Opens on the database itself the transaction the driver believes open,
-// so that the driver's roll-back has one to end. When the database still
-// holds the first one, the statement is refused and the roll-back is just
-// tried again.
-bool TADOConnection::rollBackWhatTheDatabaseEnded()
+// Until the roll-back is done the connection runs nothing, and the
+// database may still hold the transaction, so that no other desk writes.
+void TADOConnection::settleOwedRollback()
+{
+    if (!rollBackOnTheDatabaseItself()) {
+        const QSqlError error = database().lastError();
+        throw UnendedTransactionError(error.databaseText().isEmpty() ? error.text() : error.databaseText(),
+                                      error.nativeErrorCode(), Odbc::sqlState(database()));
+    }
+    m_rollbackOwed = false;
+}
+
+// Ends on the database itself the transaction it may still hold, so that it
+// holds nothing whatever becomes of the connection; then opens one there
+// for the driver's roll-back to end, so that the driver believes none open.
+// Either statement is refused when the database already stands as it asks.
+bool TADOConnection::rollBackOnTheDatabaseItself()
 {
     const QString start = m_dialect.transactionStartStatement();
     if (start.isEmpty())
         return false;
     QSqlDatabase db = database();
-    {
-        QSqlQuery query(db);
-        query.exec(start);
-    }
+    runUnseenByTheDriver(db, QStringLiteral("ROLLBACK"));
+    runUnseenByTheDriver(db, start);
     return db.rollback();
 }
 

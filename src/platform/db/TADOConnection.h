@@ -112,10 +112,12 @@ public:
         SessionRead, // reads what this session did before (a new id)
         Write,
     };
-    // Before every statement: opens again a connection that was lost and
-    // could not be opened when the loss was found; asks one that stood idle
-    // at least `livenessCheckAfterIdle` whether it is still alive, and opens
-    // it again when it is not; and refuses every statement of a transaction
+    // Before every statement: rolls back first a transaction that the
+    // driver could not roll back, refusing the statement while it still
+    // cannot; opens again a connection that was lost and could not be
+    // opened when the loss was found; asks one that stood idle at least
+    // `livenessCheckAfterIdle` whether it is still alive, and opens it
+    // again when it is not; and refuses every statement of a transaction
     // that was lost, until the transaction is ended.
     void readyForStatement();
     // How long the connection may stand idle before its next statement asks
@@ -127,9 +129,11 @@ public:
     void recoverFromLoss(const ConnectionLostError &lost, Work work);
     // Raises the error the driver reported, asking the driver whether the
     // connection is lost when a failure comes without a word; `table` is
-    // the table the failed statement writes, when known.
-    [[noreturn]] void raiseFailure(const QSqlError &error, const QString &sqlState,
-                                   const QString &table = QString());
+    // the table the failed statement writes, when known. When the embedded
+    // database refused as read-only, the connection opens again before its
+    // next statement outside a transaction.
+    [[noreturn]] void raiseFailureAndReopenIfReadOnly(const QSqlError &error, const QString &sqlState,
+                                                      const QString &table = QString());
     // What `column` of `table` holds at most; unknown when the database
     // does not say. May throw what the lookup meets.
     ColumnCapacity columnCapacity(const QString &table, const QString &column);
@@ -150,7 +154,8 @@ private:
     void endTransaction(Ending ending);
     void endLostTransaction();
     void settleFailedRollback();
-    bool rollBackWhatTheDatabaseEnded();
+    void settleOwedRollback();
+    bool rollBackOnTheDatabaseItself();
 
     QString m_dsn;
     QString m_connectionName;
@@ -160,6 +165,9 @@ private:
     // The embedded database refused a write as read-only: the connection
     // opens again before its next statement outside a transaction.
     bool m_reopenToWrite = false;
+    // The driver could not roll back the last transaction: nothing runs on
+    // the connection until it can.
+    bool m_rollbackOwed = false;
     // The open transaction went with a lost connection: nothing of it is
     // stored, and nothing more is run until it is ended.
     bool m_transactionLost = false;

@@ -1,5 +1,6 @@
 #include "Transaction.h"
 
+#include "DatabaseError.h"
 #include "TADOConnection.h"
 #include "TDataSet.h"
 
@@ -17,8 +18,11 @@ void runInTransaction(TADOConnection *connection, const std::function<void()> &w
         if (connection->inTransaction()) {
             try {
                 connection->rollbackTrans();
+            } catch (const UnendedTransactionError &) {
+                // What the user must do now comes before why the work failed.
+                throw;
             } catch (...) {
-                // The first failure is the one worth telling.
+                // Otherwise the first failure is the one worth telling.
             }
         }
         throw;

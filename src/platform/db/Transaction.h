@@ -7,7 +7,9 @@ class TDataSet;
 
 // Runs `work` in one transaction: committed when it ends normally, rolled
 // back when it throws, and then the error goes on to the caller, so the
-// user reads why only once nothing of the work is left in the database.
+// user reads why only once nothing of the work is left in the database. A
+// roll-back that the database could not do goes on instead: the user is
+// to close the program.
 // On a connection already in a transaction the work is part of that one,
 // which its own caller commits or rolls back.
 void runInTransaction(TADOConnection *connection, const std::function<void()> &work);

@@ -2,6 +2,7 @@
 
 #include "BusyPointer.h"
 #include "OneLineText.h"
+#include "platform/db/DatabaseError.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -178,9 +179,16 @@ int showModal(QDialog *dialog)
     return dialog->exec();
 }
 
+QString errorText(const std::exception &error)
+{
+    if (const auto *databaseError = dynamic_cast<const DatabaseError *>(&error))
+        return databaseError->messageWithExample(QStringLiteral("per esempio premere di nuovo OK"));
+    return QString::fromUtf8(error.what());
+}
+
 void showException(const std::exception &error)
 {
-    showBox(BoxKind::Exception, appTitle, QString::fromUtf8(error.what()), QMessageBox::Critical, false);
+    showBox(BoxKind::Exception, appTitle, errorText(error), QMessageBox::Critical, false);
 }
 
 void showUnknownException()

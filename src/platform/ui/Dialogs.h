@@ -68,6 +68,9 @@ QString inputBox(const QString &caption, const QString &prompt, const QString &d
 // Shows a dialog modally and gives its result code.
 int showModal(QDialog *dialog);
 
+// What `error` tells the user. Where the work that failed is simply to be
+// done again, it says how the user most often does that.
+QString errorText(const std::exception &error);
 // The default error box: shows what escaped a command handler.
 void showException(const std::exception &error);
 void showUnknownException();

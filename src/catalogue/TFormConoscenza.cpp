@@ -62,6 +62,13 @@ TFormConoscenza::TFormConoscenza(QObject *AOwner, const QString &idConoscenza, b
 
 TFormConoscenza::~TFormConoscenza() = default;
 
+// The people are held before the item is stored, in the order a new
+// person's OK takes them too: see TFormDS::lockPeopleBeforeANewItem.
+void TFormConoscenza::beforeFirstPost()
+{
+    FormDS->lockPeopleBeforeANewItem();
+}
+
 void TFormConoscenza::afterFirstPost()
 {
     FormDS->AggiungiConoscenzaPersone(ADOTabConoscenza->fieldByName(QStringLiteral("idconosc")).asString());

@@ -31,6 +31,7 @@ public:
     TDataSource *DSGRuppi;
 
 protected:
+    void beforeFirstPost() override;
     void afterFirstPost() override;
 
 private:

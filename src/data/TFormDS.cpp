@@ -35,9 +35,16 @@ TFormDS::TFormDS(QObject *owner, const QString &dataSourceName) : QObject(owner)
     ADOQryPersone = component<TADOQuery>(this, "ADOQryPersone", ADOCon);
     ADOQryPersone->setSql({QStringLiteral("SELECT idpers FROM persone where idpers like:idpers")});
     ADOQryPersone->setParameter(QStringLiteral("idpers"), QStringLiteral("%%"));
+    // Both lists are read locked in a transaction (a new item's people, a
+    // new person's items): a record of the other kind that another desk has
+    // stored but not yet committed is waited for, and none is stored until
+    // this commit. A new item and a new person at two desks thus go one
+    // after the other, and the second gives the first its rows.
+    ADOQryPersone->setLockingRead(true);
 
     ADOQryConoscenze = component<TADOQuery>(this, "ADOQryConoscenze", ADOCon);
     ADOQryConoscenze->setSql({QStringLiteral("SELECT idconosc FROM conoscenze")});
+    ADOQryConoscenze->setLockingRead(true);
 
     ADOQryConoscenzePersone = component<TADOQuery>(this, "ADOQryConoscenzePersone", ADOCon);
     ADOQryConoscenzePersone->setSql({QStringLiteral("SELECT idpers FROM conoscenzepersone"),
@@ -49,6 +56,7 @@ TFormDS::TFormDS(QObject *owner, const QString &dataSourceName) : QObject(owner)
     // would make its memory grow with the table.
     ADOTabConoscenzePersone->setAppendOnly(true);
     belongsToPerson(ADOTabConoscenzePersone);
+    linksToKnowledge(ADOTabConoscenzePersone);
 
     ADOCon->open();
 }
@@ -114,9 +122,27 @@ void TFormDS::addPairIfMissing(const QString &idpers, const QString &idconosc)
         ADOTabConoscenzePersone->fieldByName(QStringLiteral("idconosc")).setValue(idconosc);
         ADOTabConoscenzePersone->fieldByName(QStringLiteral("presente")).setValue(0);
         ADOTabConoscenzePersone->post();
+    } catch (const DuplicateKeyError &) {
+        // Another desk stored the pair since the test: the row this would
+        // add is there. The database undid the refused statement alone, so
+        // a transaction around it goes on.
+        ADOTabConoscenzePersone->cancel();
     } catch (...) {
         ADOTabConoscenzePersone->cancel();
         throw;
+    }
+}
+
+void TFormDS::addPairOfListedItem(const QString &idpers, const QString &idconosc, QSet<QString> &goneItems)
+{
+    if (goneItems.contains(idconosc))
+        return;
+    try {
+        addPairIfMissing(idpers, idconosc);
+    } catch (const LinkedRowNotFoundError &) {
+        // Deleted at another desk since the list was read: nobody needs a
+        // row for it, and the people after need not try.
+        goneItems.insert(idconosc);
     }
 }
 
@@ -124,6 +150,8 @@ void TFormDS::forListedPerson(const std::function<void()> &addRows)
 {
     try {
         addRows();
+    } catch (const LinkedRowNotFoundError &) {
+        throw; // the item is gone, not the person
     } catch (const RecordNotFoundError &) {
         // Deleted at another desk since the list was read: she needs no rows.
     }
@@ -137,16 +165,30 @@ void TFormDS::VerificaEAggiornaConoscenze()
     ADOQryConoscenze->open();
     ADOTabConoscenzePersone->close();
     ADOTabConoscenzePersone->open();
+    QSet<QString> goneItems;
     for (ADOQryPersone->first(); !ADOQryPersone->eof(); ADOQryPersone->next()) {
         const QString idpers = ADOQryPersone->fieldByName(QStringLiteral("idpers")).asString();
         forListedPerson([&] {
             for (ADOQryConoscenze->first(); !ADOQryConoscenze->eof(); ADOQryConoscenze->next())
-                addPairIfMissing(idpers, ADOQryConoscenze->fieldByName(QStringLiteral("idconosc")).asString());
+                addPairOfListedItem(idpers, ADOQryConoscenze->fieldByName(QStringLiteral("idconosc")).asString(),
+                                    goneItems);
         });
     }
     ADOQryPersone->close();
     ADOQryConoscenze->close();
     ADOTabConoscenzePersone->close();
+}
+
+void TFormDS::lockPeopleBeforeANewItem()
+{
+    // Where the first write of a transaction holds the whole database, a
+    // read before it would keep that write from waiting for another desk's
+    // commit: it would fail at once. There the one writer at a time already
+    // puts the two in order.
+    if (!ADOCon->dialect().locksRowsItReads())
+        return;
+    openAllPersons();
+    ADOQryPersone->close();
 }
 
 void TFormDS::AggiungiConoscenzaPersone(const QString &idconosc)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -48,10 +49,20 @@ public:
     // so that the new record goes with its rows).
     void AggiungiConoscenzaPersone(const QString &idconosc);
     void AggiungiConoscenzePersona(const QString &idpers);
+    // In a new item's transaction, before the item is stored: the people
+    // are read, locked until the commit, on a database that locks rows. A
+    // new person's transaction stores her first and then reads the items
+    // locked; taking the two in this one order, a new item and a new
+    // person at two desks go one after the other (the second reads the
+    // first's record), and never each wait for the other.
+    void lockPeopleBeforeANewItem();
 
 private:
     void openAllPersons();
     void addPairIfMissing(const QString &idpers, const QString &idconosc);
+    // The same for an item of a list read before; an item deleted since is
+    // passed over and added to `goneItems`, which are not tried again.
+    void addPairOfListedItem(const QString &idpers, const QString &idconosc, QSet<QString> &goneItems);
     // Runs the adding of one person's rows, for a person of a list read
     // before; one deleted since is passed over.
     static void forListedPerson(const std::function<void()> &addRows);

@@ -117,6 +117,7 @@ void RecordWindow::storeNewRecord()
     const QString codeBefore = m_code;
     try {
         postInTransaction(FormDS->ADOCon, m_mainTable, [this] {
+            beforeFirstPost();
             m_mainTable->post();
             m_code = m_keyEdit ? m_keyEdit->text() : m_mainTable->fieldByName(m_spec.keyField).asString();
             afterFirstPost();

@@ -66,6 +66,9 @@ protected:
 
     // Values of a new row beyond the empty code ("attivo" := 1, ...).
     virtual void setNewRowValues() {}
+    // Before the first post of a new record, in its transaction: what the
+    // rows that follow from it need held before the record is stored.
+    virtual void beforeFirstPost() {}
     // After the first post of a new record, in the same transaction: the
     // rows that follow from the record (knowledge rows). Throws to undo
     // the record with them.

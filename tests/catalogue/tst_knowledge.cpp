@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QtTest>
 
@@ -38,6 +39,9 @@ private slots:
     void newItemReachesEveryPerson();
     void refusedNewItemStaysInInsertState();
     void newItemIsStoredWithEveryPersonsRowOrNothing();
+    void newItemWhileAnotherDeskWorks_data();
+    void newItemWhileAnotherDeskWorks();
+    void updateCompletesWhileAnotherDeskRunsIt();
     void existingItemTakesTheChosenGroup();
     void groupIsAddedAsTyped();
     void pastedGroupIsAddedAsItsLine();
@@ -54,6 +58,7 @@ private:
     static void typeInto(TForm *form, const char *edit, const QString &text);
     static void chooseGroup(TFormConoscenza *record, const QString &group);
     QString count(const QString &sql) const { return m_app->sqlite(sql); }
+    QString missingPairs() const;
 
     AppFixture *m_app = nullptr;
 };
@@ -425,6 +430,83 @@ void TestKnowledge::newItemIsStoredWithEveryPersonsRowOrNothing()
     QVERIFY(!window || window->isReleased());
     QCOMPARE(AppFixture::children(), QList<TForm *>{list});
     QCOMPARE(grid(list)->rowCount(), 3);
+}
+
+// The pairs of a person and a knowledge item that have no row.
+QString TestKnowledge::missingPairs() const
+{
+    return count("SELECT count(*) FROM persone p, conoscenze k WHERE NOT EXISTS (SELECT 1 FROM conoscenzepersone c "
+                 "WHERE c.idpers = p.idpers AND c.idconosc = k.idconosc)");
+}
+
+void TestKnowledge::newItemWhileAnotherDeskWorks_data()
+{
+    QTest::addColumn<QString>("work");       // the other desk's, in its transaction
+    QTest::addColumn<QString>("onceWaiting"); // its work once the program waits for it
+    QTest::addColumn<bool>("showsOnTheServerOnly");
+    // Her OK read the items before this item was there.
+    QTest::newRow("a new person given the items she found")
+        << "INSERT INTO persone (idpers, cognome, nome, attivo) VALUES ('P9', 'Neri', 'Zoë', 1);\n"
+           "INSERT INTO conoscenzepersone (idpers, idconosc, presente) VALUES ('P9', 'K1', 0);"
+        << QString() << false;
+    // As the program's own OK does: the person first, the items read locked.
+    QTest::newRow("a new person given the items once the program waits")
+        << "INSERT INTO persone (idpers, cognome, nome, attivo) VALUES ('P9', 'Neri', 'Zoë', 1);"
+        << "INSERT INTO conoscenzepersone (idpers, idconosc, presente) "
+           "SELECT 'P9', idconosc, 0 FROM conoscenze LOCK IN SHARE MODE;"
+        << true;
+    QTest::newRow("the same pair stored")
+        << "INSERT INTO conoscenzepersone (idpers, idconosc, presente) VALUES ('P2', 'K9', 0);" << QString() << true;
+}
+
+// Another desk works at the moment of the new item's OK: both are stored
+// and nobody is told, and every person holds every item, as when the two
+// are done one after the other.
+void TestKnowledge::newItemWhileAnotherDeskWorks()
+{
+    QFETCH(QString, work);
+    QFETCH(QString, onceWaiting);
+    QFETCH(bool, showsOnTheServerOnly);
+    if (showsOnTheServerOnly && !m_app->db.isMariaDb())
+        QSKIP("one writer at a time: the other desk's work is committed before the OK writes, or waits for it");
+    addKnowledge(*m_app, "K1");
+    run(*m_app, {"INSERT INTO conoscenzepersone (idpers, idconosc, presente) "
+                 "SELECT idpers, idconosc, 0 FROM persone, conoscenze"});
+    TFormConoscenze *list = openList();
+    QTest::mouseClick(button(list, "BtnInserimento"), Qt::LeftButton);
+    TFormConoscenza *record = recordWindow("Inserimento Nuova Conoscenza");
+    QVERIFY(record);
+    typeInto(record, "EditIdConoscenza", "K9");
+    typeInto(record, "DBAdvEdit1", "Gru a ponte");
+
+    const std::unique_ptr<QProcess> otherDesk =
+        m_app->db.commitOnceSessionWaits(work, m_app->patientSession(), onceWaiting);
+    QTest::mouseClick(button(record, "BtnOk"), Qt::LeftButton);
+    QVERIFY(otherDesk->waitForFinished(60000));
+    m_app->endPatience();
+
+    QVERIFY2(m_app->dialogs.boxes.isEmpty(), qPrintable(m_app->dialogs.lastText()));
+    QCOMPARE(count("SELECT count(*) FROM conoscenze WHERE idconosc = 'K9'"), QString("1"));
+    QCOMPARE(missingPairs(), QString("0"));
+    QCOMPARE(count("SELECT count(*) FROM conoscenzepersone WHERE presente <> 0"), QString("0"));
+}
+
+// Two desks run "Aggiorna Conoscenze Addetti" at the same moment: the rows
+// the other stores meanwhile are passed over, and both complete.
+void TestKnowledge::updateCompletesWhileAnotherDeskRunsIt()
+{
+    addKnowledge(*m_app, "K1");
+    addKnowledge(*m_app, "K2");
+    const std::unique_ptr<QProcess> otherDesk = m_app->db.commitOnceSessionWaits(
+        "INSERT INTO conoscenzepersone (idpers, idconosc, presente) SELECT idpers, idconosc, 0 FROM persone, conoscenze;",
+        m_app->patientSession());
+    QVERIFY(chooseMenuItem(FormPrincipale->menuAction("AggiornaConoscenzeAddetti1")));
+    QVERIFY(otherDesk->waitForFinished(60000));
+    m_app->endPatience();
+
+    QCOMPARE(m_app->dialogs.texts(), QStringList{"Aggiornamento Completato!"});
+    QCOMPARE(count("SELECT count(*) FROM conoscenzepersone"), QString("6"));
+    QCOMPARE(missingPairs(), QString("0"));
 }
 
 void TestKnowledge::existingItemTakesTheChosenGroup()

@@ -7,6 +7,7 @@
 #include "platform/db/TADOTable.h"
 #include "support/TestDatabase.h"
 
+#include <QProcess>
 #include <QtTest>
 
 class TestPropagation : public QObject
@@ -27,6 +28,8 @@ private slots:
     void noRowsForAPersonWhoIsGone();
     void anotherDeskWhileANewItemReachesEveryone_data();
     void anotherDeskWhileANewItemReachesEveryone();
+    void theUpdateGoesOnWhileAnotherDeskWorks_data();
+    void theUpdateGoesOnWhileAnotherDeskWorks();
     void dataSourceThatCannotOpenFailsCreation();
     void refreshQueryInFormKeepsTheRow();
 
@@ -212,6 +215,49 @@ void TestPropagation::anotherDeskWhileANewItemReachesEveryone()
         QVERIFY2(refusal.isEmpty(), qPrintable(refusal));
         QCOMPARE(m_db->sql(QString("select idpers from %1").arg(table)), QString("P1"));
     }
+}
+
+// Another desk's work is committed while the update stands at its first
+// row, its lists read: it still ends normally, with a row for every pair
+// of a person and an item that are there when the row is written.
+void TestPropagation::theUpdateGoesOnWhileAnotherDeskWorks_data()
+{
+    QTest::addColumn<QString>("work"); // the other desk's
+    QTest::addColumn<QString>("stored");
+    const QString everyPair = "P1/K1=0 P1/K2=0 P2/K1=0 P2/K2=0 P3/K1=0 P3/K2=0";
+    QTest::newRow("deletes an item") << "DELETE FROM conoscenze WHERE idconosc = 'K2';\n"
+                                        "DELETE FROM conoscenzepersone WHERE idconosc = 'K2';"
+                                     << "P1/K1=0 P2/K1=0 P3/K1=0";
+    QTest::newRow("deletes a person") << "DELETE FROM persone WHERE idpers = 'P2';\n"
+                                         "DELETE FROM conoscenzepersone WHERE idpers = 'P2';"
+                                      << "P1/K1=0 P1/K2=0 P3/K1=0 P3/K2=0";
+    QTest::newRow("runs the update too") << "INSERT INTO conoscenzepersone (idpers, idconosc, presente) VALUES "
+                                            "('P1', 'K1', 0), ('P1', 'K2', 0), ('P2', 'K1', 0), "
+                                            "('P2', 'K2', 0), ('P3', 'K1', 0), ('P3', 'K2', 0);"
+                                         << everyPair;
+}
+
+void TestPropagation::theUpdateGoesOnWhileAnotherDeskWorks()
+{
+    QFETCH(QString, work);
+    QFETCH(QString, stored);
+    m_ds->ADOCon->execute("insert into persone (idpers) values ('P1'), ('P2'), ('P3')");
+    m_ds->ADOCon->execute("insert into conoscenze (idconosc) values ('K1'), ('K2')");
+    QString session;
+    if (m_db->isMariaDb()) {
+        session = m_ds->ADOCon->scalar("SELECT CONNECTION_ID()").toString();
+        m_ds->ADOCon->execute("SET SESSION innodb_lock_wait_timeout = 60");
+    }
+    const std::unique_ptr<QProcess> otherDesk = m_db->commitOnceSessionWaits(work, session);
+    try {
+        m_ds->VerificaEAggiornaConoscenze();
+    } catch (const DatabaseError &e) {
+        QFAIL(qPrintable(e.message()));
+    }
+    QVERIFY(otherDesk->waitForFinished(60000));
+    if (m_db->isMariaDb())
+        m_ds->ADOCon->execute("SET SESSION innodb_lock_wait_timeout = DEFAULT");
+    QCOMPARE(pairs(), stored);
 }
 
 void TestPropagation::aFailureKeepsTheRowsStoredSoFar()

@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QtTest>
 
@@ -71,6 +72,8 @@ private slots:
     void leavingWithoutOkStoresNothing_data();
     void leavingWithoutOkStoresNothing();
     void existingPersonShowsHerRowsOnEveryPage();
+    void newPersonWhileAnotherDeskWorks_data();
+    void newPersonWhileAnotherDeskWorks();
 
 private:
     TFormPersona *openPerson(const QString &code, bool isNew);
@@ -507,6 +510,63 @@ void TestPersonWindow::existingPersonShowsHerRowsOnEveryPage()
     QCOMPARE(courses->rowCount(), 3);
     QCOMPARE(QStringList({courses->cells(2, 1), courses->cells(2, 2)}), QStringList({"Gru", "Sicurezza"}));
     QVERIFY(m_app->dialogs.boxes.isEmpty());
+}
+
+namespace {
+const QString NewPerson = QStringLiteral("Zoë €");
+}
+
+void TestPersonWindow::newPersonWhileAnotherDeskWorks_data()
+{
+    QTest::addColumn<QString>("work"); // the other desk's, in its transaction
+    QTest::addColumn<bool>("showsOnTheServerOnly");
+    // Its OK read the people before she was there.
+    QTest::newRow("a new item given to the people it found")
+        << QStringLiteral("INSERT INTO conoscenze (idconosc) VALUES ('K9');\n"
+                          "INSERT INTO conoscenzepersone (idpers, idconosc, presente) VALUES (%1, 'K9', 0), "
+                          "(%2, 'K9', 0), (%3, 'K9', 0);")
+               .arg(lit(Lucia), lit(Marco), lit(Carla))
+        << false;
+    // As the program's own OK does: the people read locked, then the item.
+    QTest::newRow("a new item that holds the people first")
+        << QStringLiteral("SELECT count(*) FROM persone LOCK IN SHARE MODE;\n"
+                          "INSERT INTO conoscenze (idconosc) VALUES ('K9');\n"
+                          "INSERT INTO conoscenzepersone (idpers, idconosc, presente) SELECT idpers, 'K9', 0 FROM persone;")
+        << true;
+    QTest::newRow("the same pair stored")
+        << QStringLiteral("INSERT INTO conoscenzepersone (idpers, idconosc, presente) VALUES (%1, 'K2', 0);")
+               .arg(lit(NewPerson))
+        << true;
+}
+
+// Another desk works at the moment of a new person's first OK: both are
+// stored and nobody is told, and every person holds every item, as when
+// the two are done one after the other.
+void TestPersonWindow::newPersonWhileAnotherDeskWorks()
+{
+    QFETCH(QString, work);
+    QFETCH(bool, showsOnTheServerOnly);
+    if (showsOnTheServerOnly && !m_app->db.isMariaDb())
+        QSKIP("one writer at a time: the other desk's work is committed before the OK writes, or waits for it");
+    const QString code = NewPerson;
+    m_app->exec("INSERT INTO conoscenzepersone (idpers, idconosc, presente) SELECT idpers, idconosc, 0 "
+                "FROM persone, conoscenze");
+    TFormPersona *w = openPerson(QString(), true);
+    QVERIFY(typeInto(w, "EditIdPersona", code));
+    QVERIFY(typeInto(w, "EditCognome", QStringLiteral("Neri")));
+
+    const std::unique_ptr<QProcess> otherDesk = m_app->db.commitOnceSessionWaits(work, m_app->patientSession());
+    QTest::mouseClick(button(w, "BtnOk"), Qt::LeftButton);
+    QVERIFY(otherDesk->waitForFinished(60000));
+    m_app->endPatience();
+
+    QVERIFY2(m_app->dialogs.boxes.isEmpty(), qPrintable(m_app->dialogs.lastText()));
+    QCOMPARE(w->caption(), QStringLiteral("Scheda : ") + code + QStringLiteral(" Neri "));
+    QCOMPARE(m_app->sqlite("SELECT count(*) FROM persone p, conoscenze k WHERE NOT EXISTS (SELECT 1 FROM "
+                           "conoscenzepersone c WHERE c.idpers = p.idpers AND c.idconosc = k.idconosc)"),
+             QString("0"));
+    QCOMPARE(m_app->sqlite(QStringLiteral("SELECT count(*) FROM conoscenzepersone WHERE idpers = %1").arg(lit(code))),
+             m_app->sqlite("SELECT count(*) FROM conoscenze"));
 }
 
 QTEST_MAIN(TestPersonWindow)

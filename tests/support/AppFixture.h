@@ -65,6 +65,23 @@ public:
 
     // Runs SQL on the connection the windows use.
     void exec(const QString &sql) { FormDS->ADOCon->execute(sql); }
+
+    // The session of that connection on a MariaDB server, told to wait for
+    // another desk's rows as long as that desk may take (see
+    // TestDatabase::commitOnceSessionWaits); empty on SQLite. endPatience()
+    // gives it back the server's own wait.
+    QString patientSession()
+    {
+        if (!db.isMariaDb())
+            return QString();
+        exec(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 60"));
+        return FormDS->ADOCon->scalar(QStringLiteral("SELECT CONNECTION_ID()")).toString();
+    }
+    void endPatience()
+    {
+        if (db.isMariaDb())
+            exec(QStringLiteral("SET SESSION innodb_lock_wait_timeout = DEFAULT"));
+    }
     // A value read straight from the database file.
     QString sqlite(const QString &sql) const { return db.sqlite(sql); }
 

@@ -349,11 +349,14 @@ QString TestDatabase::untilSessionWaitsForALock(const QString &session)
 {
     // The server renews what it shows of its transactions only for a reader
     // that left it alone a tenth of a second: asked more often, it would
-    // never show the wait.
+    // never show the wait. Nor is it asked at once: what it shows may be as
+    // old as that, and show the session still waiting for another desk
+    // that has just let it go.
     return QStringLiteral(R"(
 DELIMITER //
 BEGIN NOT ATOMIC
   DECLARE waited INT DEFAULT 0;
+  DO SLEEP(0.2);
   WHILE waited < 150 AND NOT EXISTS (SELECT 1 FROM information_schema.innodb_trx
                                      WHERE trx_mysql_thread_id = %1 AND trx_state = 'LOCK WAIT') DO
     DO SLEEP(0.2);
@@ -368,6 +371,24 @@ std::unique_ptr<QProcess> TestDatabase::onceSessionWaitsForALock(const QString &
                                                                   const QString &statement) const
 {
     return startSql(untilSessionWaitsForALock(session) + statement + QStringLiteral(";\n"));
+}
+
+std::unique_ptr<QProcess> TestDatabase::commitOnceSessionWaits(const QString &statements, const QString &session,
+                                                               const QString &onceWaiting) const
+{
+    const QString script = isMariaDb()
+        ? QStringLiteral("SET SESSION innodb_lock_wait_timeout = 60;\nSTART TRANSACTION;\n%1\nSELECT 'presa';\n%2\n%3\n"
+                         "COMMIT;\n")
+              .arg(statements, untilSessionWaitsForALock(session), onceWaiting)
+        : QStringLiteral(".timeout 5000\nBEGIN IMMEDIATE;\n%1\nSELECT 'presa';\n.shell sleep 1\n%2\nCOMMIT;\n")
+              .arg(statements, onceWaiting);
+    std::unique_ptr<QProcess> desk = startSql(script);
+    QByteArray said;
+    while (!said.contains("presa") && desk->waitForReadyRead(10000))
+        said += desk->readAll();
+    if (!said.contains("presa"))
+        qWarning("the other desk could not do its work: %s", said.constData());
+    return desk;
 }
 
 QString TestDatabase::sqlAsAnotherTool(const QString &statement) const

@@ -72,6 +72,16 @@ public:
     // session holds locked (some 30 seconds at most): so another desk acts
     // at a chosen point while the program waits.
     static QString untilSessionWaitsForALock(const QString &session);
+    // Another desk runs `statements` in a transaction of its own and holds
+    // it open until the session `session` waits for a row it holds; then it
+    // runs `onceWaiting` and commits: its work is stored while the program
+    // stands at a chosen point. The embedded database shows no waiting
+    // session (SQLite ignores `session`): there the desk holds the whole
+    // database for a second, which the program's next write waits out.
+    // Returns once `statements` are done; the caller waits for the client
+    // to finish.
+    std::unique_ptr<QProcess> commitOnceSessionWaits(const QString &statements, const QString &session,
+                                                     const QString &onceWaiting = QString()) const;
     // A client of its own, in the background, runs `statement` as the
     // server's root ("KILL QUERY 12", say) once the session `session` waits
     // for a lock: a statement of the program is stopped while it waits.

@@ -40,6 +40,8 @@ public:
     // Shared: no other desk changes or deletes them meanwhile, but others
     // that read them the same way go on (a check that they still exist).
     QString sharedLockingRead() const;
+    // Whether those reads lock the rows they read.
+    bool locksRowsItReads() const { return !sharedLockingRead().isEmpty(); }
     // Exclusive: others that read them with either lock wait too (a row read
     // again before it is changed in the same transaction).
     QString exclusiveLockingRead() const;

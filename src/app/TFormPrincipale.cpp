@@ -135,18 +135,6 @@ void TFormPrincipale::bindMenu()
     enableWindowList();
 }
 
-// The children "Finestra" lists, in the order they were opened.
-QList<TForm *> TFormPrincipale::listedWindows() const
-{
-    QList<TForm *> forms;
-    for (QMdiSubWindow *sw : ui->MdiArea->subWindowList(QMdiArea::CreationOrder)) {
-        auto *form = qobject_cast<TForm *>(sw->widget());
-        if (form && !form->isReleased())
-            forms << form;
-    }
-    return forms;
-}
-
 // The open children are listed under "Finestra", after its separator. The
 // separator has no text (one with a text is a section title, which the menu
 // always shows), so the menu hides it while nothing is above it, and the
@@ -162,7 +150,7 @@ void TFormPrincipale::fillWindowList()
     }
     int number = 1;
     QMdiSubWindow *active = ui->MdiArea->activeSubWindow();
-    for (TForm *form : listedWindows()) {
+    for (TForm *form : MdiChildren::inOpeningOrder(ui->MdiArea)) {
         QAction *item = ui->Finestre1->addAction(QStringLiteral("&%1 %2").arg(number++).arg(form->caption()));
         item->setCheckable(true);
         item->setChecked(form->subWindow() == active);
@@ -183,7 +171,7 @@ void TFormPrincipale::fillWindowList()
 // it is not the active one is heard of only as it leaves the frame's area.
 void TFormPrincipale::enableWindowList()
 {
-    ui->Finestre1->setEnabled(!listedWindows().isEmpty());
+    ui->Finestre1->setEnabled(!MdiChildren::inOpeningOrder(ui->MdiArea).isEmpty());
 }
 
 bool TFormPrincipale::eventFilter(QObject *watched, QEvent *event)

@@ -15,6 +15,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/EmbeddedImage.h"
 #include "platform/ui/MdiChildren.h"
+#include "platform/ui/MenuBarKeys.h"
 #include "platform/ui/TForm.h"
 #include "catalogue/TFormConoscenze.h"
 #include "catalogue/TFormGruppiConoscenze.h"
@@ -132,6 +133,7 @@ void TFormPrincipale::bindMenu()
     connect(ui->Finestre1, &QMenu::aboutToShow, this, &TFormPrincipale::fillWindowList);
     connect(ui->MdiArea, &QMdiArea::subWindowActivated, this, &TFormPrincipale::enableWindowList);
     ui->MdiArea->viewport()->installEventFilter(this);
+    keepDisabledMenusShut(menuBar());
     enableWindowList();
 }
 
@@ -166,9 +168,11 @@ void TFormPrincipale::fillWindowList()
 // window of no size that the screen never shows: it would hold the pointer
 // and the keyboard until the next click or key closed it, while the user
 // saw nothing open. So "Finestra" is enabled only while it has a window to
-// list, and a disabled menu does not open. Opening or closing a window
-// changes the active one, and the frame hears of that; a window freed while
-// it is not the active one is heard of only as it leaves the frame's area.
+// list, and a disabled menu does not open (its access key only gives the
+// bar the keyboard, as Alt does: see keepDisabledMenusShut). Opening or
+// closing a window changes the active one, and the frame hears of that; a
+// window freed while it is not the active one is heard of only as it leaves
+// the frame's area.
 void TFormPrincipale::enableWindowList()
 {
     ui->Finestre1->setEnabled(!MdiChildren::inOpeningOrder(ui->MdiArea).isEmpty());

@@ -36,11 +36,17 @@ QString textsOf(const QList<QAction *> &lines)
 
 // The main window in front, taking the keys, as the window system leaves
 // it after a click in it (the offscreen platform can leave a menu that has
-// closed as the window in front).
+// closed as the window in front, also by news of it that arrive late: they
+// are let in first).
 bool frameInFront()
 {
+    QCoreApplication::processEvents();
     QApplication::setActiveWindow(FormPrincipale);
-    return QTest::qWaitForWindowActive(FormPrincipale);
+    FormPrincipale->activateWindow();
+    return QTest::qWaitFor([] {
+        return QApplication::activeWindow() == FormPrincipale
+            && QGuiApplication::focusWindow() == FormPrincipale->windowHandle();
+    });
 }
 
 } // namespace
@@ -56,6 +62,8 @@ private slots:
     void listOfWindowsStartsAtTheTop();
     void opensWhenWindowsAreOpen_data();
     void opensWhenWindowsAreOpen();
+    void emptyMenuLeavesTheBarAsAltDoes_data();
+    void emptyMenuLeavesTheBarAsAltDoes();
 
 private:
     AppFixture *m_app = nullptr;
@@ -74,9 +82,13 @@ void TestWindowMenu::cleanupTestCase()
 
 void TestWindowMenu::cleanup()
 {
-    // A menu a failed test left open would take the next test's input.
-    if (QWidget *popup = QApplication::activePopupWidget())
+    // A menu, or the menu bar holding the keyboard, that a failed test left
+    // open would take the next test's input.
+    while (QWidget *popup = QApplication::activePopupWidget())
         popup->close();
+    QMenuBar *bar = FormPrincipale->menuBar();
+    if (bar->activeAction() || bar->hasFocus())
+        QTest::keyClick(bar, Qt::Key_Escape);
     AppFixture::closeAllChildren();
 }
 
@@ -141,6 +153,66 @@ void TestWindowMenu::opensWhenWindowsAreOpen()
     QVERIFY(openWindowMenu());
     QVERIFY(!windows->isVisible());
     QCOMPARE(QApplication::activePopupWidget(), nullptr);
+}
+
+void TestWindowMenu::emptyMenuLeavesTheBarAsAltDoes_data()
+{
+    QTest::addColumn<QString>("tried");
+    QTest::addColumn<QString>("then");
+    for (const char *then : {"letter", "pointer and click"}) {
+        QTest::addRow("Alt+T, then %s", then) << "Alt+T" << then;
+        QTest::addRow("Alt, T, then %s", then) << "Alt, T" << then;
+        QTest::addRow("Alt, pointer on the title, Down, then %s", then) << "Alt, pointer, Down" << then;
+    }
+}
+
+// With no window open, the keys that would open "Finestra" open nothing and
+// leave the menu bar as Alt alone leaves it: the next letter opens the menu
+// it is the access key of, and the pointer on another title highlights it
+// and the click on it opens it.
+void TestWindowMenu::emptyMenuLeavesTheBarAsAltDoes()
+{
+    QFETCH(QString, tried);
+    QFETCH(QString, then);
+    QMenuBar *bar = FormPrincipale->menuBar();
+    auto *windows = FormPrincipale->findChild<QMenu *>("Finestre1");
+    auto *people = FormPrincipale->findChild<QMenu *>("Anagrafiche1");
+    auto *reports = FormPrincipale->findChild<QMenu *>("Stampe1");
+    auto titleOf = [bar](QMenu *menu) { return bar->actionGeometry(menu->menuAction()).center(); };
+    QVERIFY(frameInFront());
+    QVERIFY(!windows->isEnabled());
+
+    if (tried == "Alt+T") {
+        QVERIFY(pressKey(Qt::Key_T, Qt::AltModifier));
+    } else {
+        QVERIFY(pressKey(Qt::Key_Alt));
+        if (tried == "Alt, T") {
+            QVERIFY(pressKey(Qt::Key_T));
+        } else {
+            QVERIFY(movePointerOnto(bar, titleOf(windows)));
+            QVERIFY(pressKey(Qt::Key_Down));
+        }
+    }
+    QVERIFY(!windows->isVisible());
+    QCOMPARE(QApplication::activePopupWidget(), nullptr);
+
+    QMenu *opened = people;
+    if (then == "letter") {
+        QVERIFY(pressKey(Qt::Key_A));
+    } else {
+        opened = reports;
+        QVERIFY(movePointerOnto(bar, titleOf(reports)));
+        QCOMPARE(QApplication::activePopupWidget(), nullptr);
+        QVERIFY(clickOn(bar, titleOf(reports)));
+    }
+    QVERIFY(opened->isVisible());
+    QCOMPARE(QApplication::activePopupWidget(), opened);
+
+    // Esc closes the menu, and Esc again leaves the bar.
+    QVERIFY(pressKey(Qt::Key_Escape));
+    QVERIFY(!opened->isVisible());
+    QVERIFY(pressKey(Qt::Key_Escape));
+    QCOMPARE(bar->activeAction(), nullptr);
 }
 
 QTEST_MAIN(TestWindowMenu)

@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QWindow>
 
 // What a person does to a window: clicks and keys sent through the
 // application's own event handling, at the place on screen the person's
@@ -381,6 +382,20 @@ inline bool pressKey(Qt::Key key, Qt::KeyboardModifiers keys = Qt::NoModifier)
     if (!target || !target->isVisible())
         return UserInput::refuse(QStringLiteral("no window on screen takes the keyboard"));
     QTest::keyClick(target, key, keys);
+    return true;
+}
+
+// The pointer moved onto `at` in `target` with no button held, as the
+// window system reports it to the window (a menu bar follows only such
+// moves, not those the application makes up itself).
+inline bool movePointerOnto(QWidget *target, QPoint at)
+{
+    if (!UserInput::reaches(target, at))
+        return false;
+    QWindow *window = target->window()->windowHandle();
+    if (!window)
+        return UserInput::refuse(QStringLiteral("%1 has no window on screen").arg(UserInput::nameOf(target)));
+    QTest::mouseMove(window, target->mapTo(target->window(), at));
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "support/AppFixture.h"
 #include "support/UserInput.h"
 
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -64,6 +65,8 @@ private slots:
     void opensWhenWindowsAreOpen();
     void emptyMenuLeavesTheBarAsAltDoes_data();
     void emptyMenuLeavesTheBarAsAltDoes();
+    void keysGoBackToTheGrid_data();
+    void keysGoBackToTheGrid();
 
 private:
     AppFixture *m_app = nullptr;
@@ -213,6 +216,62 @@ void TestWindowMenu::emptyMenuLeavesTheBarAsAltDoes()
     QVERIFY(!opened->isVisible());
     QVERIFY(pressKey(Qt::Key_Escape));
     QCOMPARE(bar->activeAction(), nullptr);
+}
+
+void TestWindowMenu::keysGoBackToTheGrid_data()
+{
+    QTest::addColumn<bool>("maximised");
+    QTest::addColumn<bool>("closingTheOther");
+    QTest::newRow("normal size, chosen from the menu") << false << false;
+    QTest::newRow("maximised, chosen from the menu") << true << false;
+    QTest::newRow("normal size, the other closed") << false << true;
+    QTest::newRow("maximised, the other closed") << true << true;
+}
+
+// A row clicked in a list, another window taken up, and the list back
+// (chosen under "Finestra", or left in front when the other closes with its
+// title bar's button): the keys go on where the click left them, in the
+// grid, whatever the size of the windows.
+void TestWindowMenu::keysGoBackToTheGrid()
+{
+    QFETCH(bool, maximised);
+    QFETCH(bool, closingTheOther);
+    m_app->exec("DELETE FROM mansioni");
+    for (const char *code : {"M1", "M2", "M3", "M4"})
+        m_app->exec(QString("INSERT INTO mansioni (idmansione, descrizionemansione) VALUES ('%1', 'Mansione')").arg(code));
+    auto *windows = FormPrincipale->findChild<QMenu *>("Finestre1");
+    QVERIFY(frameInFront());
+    QVERIFY(chooseMenuItem(FormPrincipale->menuAction("Mansioni1")));
+    QVERIFY(chooseMenuItem(FormPrincipale->menuAction("Persone1")));
+    QCOMPARE(AppFixture::children().size(), 2);
+    QMdiSubWindow *roles = AppFixture::children().first()->subWindow();
+    QMdiSubWindow *people = AppFixture::children().last()->subWindow();
+    auto *grid = roles->findChild<TDBAdvGrid *>("DBAdvGrid1");
+    auto *findBox = grid->findChild<QLineEdit *>("searchText");
+
+    QVERIFY(chooseMenuItem(windows, "Lista Mansioni"));
+    if (maximised) {
+        QVERIFY(clickTitleBarButton(roles, QStyle::SC_TitleBarMaxButton));
+        QVERIFY(roles->isMaximized());
+    }
+    QVERIFY(clickRow(grid, 2));
+    QVERIFY(chooseMenuItem(windows, "Lista Persone"));
+    QCOMPARE(FormPrincipale->mdiArea()->activeSubWindow(), people);
+    if (closingTheOther) {
+        QVERIFY(clickTitleBarButton(people, QStyle::SC_TitleBarCloseButton));
+        AppFixture::flush();
+        QCOMPARE(AppFixture::children().size(), 1);
+        QVERIFY(frameInFront());
+    } else {
+        QVERIFY(chooseMenuItem(windows, "Lista Mansioni"));
+    }
+    QCOMPARE(FormPrincipale->mdiArea()->activeSubWindow(), roles);
+    QCOMPARE(roles->isMaximized(), maximised);
+
+    QVERIFY(pressKey(Qt::Key_Down));
+    QCOMPARE(grid->row(), 3);
+    typeOnKeyboard("m");
+    QCOMPARE(findBox->text(), QString());
 }
 
 QTEST_MAIN(TestWindowMenu)

@@ -556,6 +556,8 @@ void TestCourseWindow::knowledgeIsEvaluatedForTheCurrentParticipant()
     button(w, "BtnAggiungiConoscenza")->click();
     QCOMPARE(m_app->dialogs.texts(), QStringList{"Conoscenza K1 già presente!"});
     TDBAdvGrid *items = grid(w, "GridC");
+    QCOMPARE(QStringList({items->cells(1, 0), items->cells(2, 0), items->cells(3, 0)}),
+             QStringList({"Id. Conoscienza", "Descrizione Conoscienza", "Gruppo"}));
     QCOMPARE(column1(items), QStringList({"K1", "K2"}));
     // Linking an item changes nobody's knowledge.
     QCOMPARE(joined(*m_app, "presente", "conoscenzepersone"), QString("0|0|0|0"));

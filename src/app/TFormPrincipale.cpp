@@ -15,6 +15,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/EmbeddedImage.h"
 #include "platform/ui/MdiChildren.h"
+#include "platform/ui/MenuBarKeys.h"
 #include "platform/ui/TForm.h"
 #include "catalogue/TFormConoscenze.h"
 #include "catalogue/TFormGruppiConoscenze.h"
@@ -132,19 +133,8 @@ void TFormPrincipale::bindMenu()
     connect(ui->Finestre1, &QMenu::aboutToShow, this, &TFormPrincipale::fillWindowList);
     connect(ui->MdiArea, &QMdiArea::subWindowActivated, this, &TFormPrincipale::enableWindowList);
     ui->MdiArea->viewport()->installEventFilter(this);
+    keepDisabledMenusShut(menuBar());
     enableWindowList();
-}
-
-// The children "Finestra" lists, in the order they were opened.
-QList<TForm *> TFormPrincipale::listedWindows() const
-{
-    QList<TForm *> forms;
-    for (QMdiSubWindow *sw : ui->MdiArea->subWindowList(QMdiArea::CreationOrder)) {
-        auto *form = qobject_cast<TForm *>(sw->widget());
-        if (form && !form->isReleased())
-            forms << form;
-    }
-    return forms;
 }
 
 // The open children are listed under "Finestra", after its separator. The
@@ -162,7 +152,7 @@ void TFormPrincipale::fillWindowList()
     }
     int number = 1;
     QMdiSubWindow *active = ui->MdiArea->activeSubWindow();
-    for (TForm *form : listedWindows()) {
+    for (TForm *form : MdiChildren::inOpeningOrder(ui->MdiArea)) {
         QAction *item = ui->Finestre1->addAction(QStringLiteral("&%1 %2").arg(number++).arg(form->caption()));
         item->setCheckable(true);
         item->setChecked(form->subWindow() == active);
@@ -178,12 +168,14 @@ void TFormPrincipale::fillWindowList()
 // window of no size that the screen never shows: it would hold the pointer
 // and the keyboard until the next click or key closed it, while the user
 // saw nothing open. So "Finestra" is enabled only while it has a window to
-// list, and a disabled menu does not open. Opening or closing a window
-// changes the active one, and the frame hears of that; a window freed while
-// it is not the active one is heard of only as it leaves the frame's area.
+// list, and a disabled menu does not open (its access key only gives the
+// bar the keyboard, as Alt does: see keepDisabledMenusShut). Opening or
+// closing a window changes the active one, and the frame hears of that; a
+// window freed while it is not the active one is heard of only as it leaves
+// the frame's area.
 void TFormPrincipale::enableWindowList()
 {
-    ui->Finestre1->setEnabled(!listedWindows().isEmpty());
+    ui->Finestre1->setEnabled(!MdiChildren::inOpeningOrder(ui->MdiArea).isEmpty());
 }
 
 bool TFormPrincipale::eventFilter(QObject *watched, QEvent *event)

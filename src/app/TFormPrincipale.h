@@ -95,7 +95,6 @@ private:
     bool openListOnce(const QString &componentName, const std::function<TForm *()> &create);
     bool showNewList(const std::function<TForm *()> &create);
     void bindMenu();
-    QList<TForm *> listedWindows() const;
     void fillWindowList();
     void enableWindowList();
 

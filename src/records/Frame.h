@@ -12,7 +12,8 @@ class TForm;
 // window looks for its fellows.
 QWidget *mainFrame();
 
-// Places a dialog at the centre of the main window, when that is shown.
+// Places a dialog at the centre of the main window, when that is shown,
+// the same on every showing.
 void centreOnMainFrame(QWidget *dialog);
 
 // The command that opens the window of a list's current row: with no row

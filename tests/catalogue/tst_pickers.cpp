@@ -104,6 +104,8 @@ private slots:
     void closingGivesNothing_data();
     void closingGivesNothing();
     void listIsReadAgainOnEveryShow();
+    void opensCentredOnTheMainWindowEveryTime_data();
+    void opensCentredOnTheMainWindowEveryTime();
     void codeWithCommaReachesTheCallerWhole();
     void singleSelectionAndBack();
     void itemDeletedWhileItsPickerIsOpenIsNotLinked_data();
@@ -254,6 +256,31 @@ void TestPickers::closingGivesNothing()
         QCOMPARE(CognomeSelezionato, QString("Bruni"));
         QCOMPARE(NomeSelezionato, QString("Luca"));
     }
+}
+
+void TestPickers::opensCentredOnTheMainWindowEveryTime_data()
+{
+    QTest::addColumn<int>("which");
+    for (const auto &p : Pickers)
+        QTest::newRow(p.name) << int(p.which);
+}
+
+// Each showing puts the picker in the same place, its middle on the main
+// window's.
+void TestPickers::opensCentredOnTheMainWindowEveryTime()
+{
+    QFETCH(int, which);
+    QList<QRect> places;
+    QList<QPoint> middles;
+    for (int time = 1; time <= 2; ++time) {
+        use(picker(Picker(which)), [&](PickerDialog *dialog) {
+            places << dialog->frameGeometry();
+            middles << dialog->geometry().center();
+            QVERIFY(clickButton(dialog, "BtnClose"));
+        });
+    }
+    QCOMPARE(middles, QList<QPoint>(2, FormPrincipale->geometry().center()));
+    QCOMPARE(places.value(1), places.value(0));
 }
 
 void TestPickers::listIsReadAgainOnEveryShow()

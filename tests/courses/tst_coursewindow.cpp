@@ -488,8 +488,11 @@ void TestCourseWindow::participantEvaluation()
     pages(w)->setActivePageIndex(Partecipanti);
     TDBAdvGrid *people = grid(w, "GridM");
     people->setRow(gridRowOf(people, "P2"));
+    // Where the dialog stands, each time, in the middle of the main window.
+    QList<QPoint> middles;
 
-    m_app->dialogs.workNextModal([ending](QDialog *shown) {
+    m_app->dialogs.workNextModal([ending, &middles](QDialog *shown) {
+        middles << shown->geometry().center();
         QCOMPARE(shown, static_cast<QDialog *>(FormValutazionePersonaCorso));
         QCOMPARE(shown->findChild<TDBText *>("DBTCognome")->text(), QString("Bruni"));
         QCOMPARE(shown->findChild<TDBText *>("DBTNome")->text(), QString("Luca"));
@@ -519,14 +522,17 @@ void TestCourseWindow::participantEvaluation()
     QVERIFY(!FormValutazionePersonaCorso->isVisible());
     QCOMPARE(people->cells(1, people->row()), QString("P2"));
 
-    // The next use shows the other participant, by a double-click.
-    m_app->dialogs.workNextModal([](QDialog *shown) {
+    // The next use shows the other participant, by a double-click, in the
+    // same place.
+    m_app->dialogs.workNextModal([&middles](QDialog *shown) {
+        middles << shown->geometry().center();
         QCOMPARE(shown->findChild<TDBText *>("DBTCognome")->text(), QString("Rossi"));
         QCOMPARE(shown->findChild<TDBAdvMemo *>("MemoValAlunno")->text(), QString("prima"));
         shown->close();
     });
     doubleClickRow(people, gridRowOf(people, "P1"));
     QVERIFY(m_app->dialogs.modalHandlers.isEmpty());
+    QCOMPARE(middles, QList<QPoint>(2, FormPrincipale->geometry().center()));
 }
 
 void TestCourseWindow::knowledgeIsEvaluatedForTheCurrentParticipant()
@@ -550,6 +556,8 @@ void TestCourseWindow::knowledgeIsEvaluatedForTheCurrentParticipant()
     button(w, "BtnAggiungiConoscenza")->click();
     QCOMPARE(m_app->dialogs.texts(), QStringList{"Conoscenza K1 già presente!"});
     TDBAdvGrid *items = grid(w, "GridC");
+    QCOMPARE(QStringList({items->cells(1, 0), items->cells(2, 0), items->cells(3, 0)}),
+             QStringList({"Id. Conoscienza", "Descrizione Conoscienza", "Gruppo"}));
     QCOMPARE(column1(items), QStringList({"K1", "K2"}));
     // Linking an item changes nobody's knowledge.
     QCOMPARE(joined(*m_app, "presente", "conoscenzepersone"), QString("0|0|0|0"));

@@ -10,6 +10,8 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -22,6 +24,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QWindow>
 
 // What a person does to a window: clicks and keys sent through the
 // application's own event handling, at the place on screen the person's
@@ -316,10 +319,52 @@ inline bool clickToolButton(QAction *command)
     return UserInput::refuse(QStringLiteral("%1 is on no tool bar").arg(command->text()));
 }
 
+namespace UserInput {
+
+// The buttons of a maximised sub-window, which its main window's menu bar
+// shows at its right end in place of the title bar; null when the bar does
+// not show them.
+inline QWidget *menuBarWindowButtons(QMdiSubWindow *window)
+{
+    auto *frame = qobject_cast<QMainWindow *>(window->window());
+    QMenuBar *bar = frame ? qobject_cast<QMenuBar *>(frame->menuWidget()) : nullptr;
+    QWidget *buttons = bar ? bar->cornerWidget(Qt::TopRightCorner) : nullptr;
+    return window->isMaximized() && buttons && buttons->isVisible() ? buttons : nullptr;
+}
+
+// A click on one of them, where the style draws it.
+inline bool clickMenuBarWindowButton(QWidget *buttons, QMdiArea *area, QStyle::SubControl button)
+{
+    QStyle::SubControl shown = QStyle::SC_None;
+    if (button == QStyle::SC_TitleBarMinButton)
+        shown = QStyle::SC_MdiMinButton;
+    else if (button == QStyle::SC_TitleBarNormalButton)
+        shown = QStyle::SC_MdiNormalButton;
+    else if (button == QStyle::SC_TitleBarCloseButton)
+        shown = QStyle::SC_MdiCloseButton;
+    else
+        return refuse(QStringLiteral("a maximised window shows no such button"));
+    QStyleOptionComplex controls;
+    controls.initFrom(buttons);
+    controls.subControls = QStyle::SC_MdiMinButton | QStyle::SC_MdiNormalButton | QStyle::SC_MdiCloseButton;
+    const QPoint at = buttons->style()->subControlRect(QStyle::CC_MdiControls, &controls, shown, area).center();
+    if (!reaches(buttons, at) || !activateWindowOf(buttons))
+        return false;
+    QTest::mouseMove(buttons->window(), QPoint(0, 0));
+    QTest::mouseMove(buttons, at);
+    QTest::mouseClick(buttons, Qt::LeftButton, Qt::NoModifier, at);
+    return true;
+}
+
+} // namespace UserInput
+
 // A click on a button of a sub-window's title bar (minimise, maximise,
-// close...), where its style draws it.
+// close...), where its style draws it; for a maximised sub-window, on the
+// same button at the right end of the menu bar.
 inline bool clickTitleBarButton(QMdiSubWindow *window, QStyle::SubControl button)
 {
+    if (QWidget *buttons = UserInput::menuBarWindowButtons(window))
+        return UserInput::clickMenuBarWindowButton(buttons, window->mdiArea(), button);
     QStyleOptionTitleBar bar;
     bar.initFrom(window);
     bar.subControls = QStyle::SC_All;
@@ -384,6 +429,20 @@ inline bool pressKey(Qt::Key key, Qt::KeyboardModifiers keys = Qt::NoModifier)
     if (!target || !target->isVisible())
         return UserInput::refuse(QStringLiteral("no window on screen takes the keyboard"));
     QTest::keyClick(target, key, keys);
+    return true;
+}
+
+// The pointer moved onto `at` in `target` with no button held, as the
+// window system reports it to the window (a menu bar follows only such
+// moves, not those the application makes up itself).
+inline bool movePointerOnto(QWidget *target, QPoint at)
+{
+    if (!UserInput::reaches(target, at))
+        return false;
+    QWindow *window = target->window()->windowHandle();
+    if (!window)
+        return UserInput::refuse(QStringLiteral("%1 has no window on screen").arg(UserInput::nameOf(target)));
+    QTest::mouseMove(window, target->mapTo(target->window(), at));
     return true;
 }
 

@@ -8,9 +8,11 @@
 // sub-window is still whole, so that the form's destructor never meets a
 // half-destroyed sub-window; it then knows not to delete it a second time.
 //
-// It keeps the control inside that last held the keyboard focus: Qt gives
-// a sub-window brought back from minimised the focus itself, so no control
-// would take what the user types.
+// It keeps the control inside that last held the keyboard focus, and gives
+// it the focus back as the sub-window comes to the front or changes its
+// size: Qt gives a sub-window brought back from minimised the focus itself,
+// so no control would take what the user types, and one maximised, or back
+// to normal size from it, the control after that one in the tab order.
 class MdiChildWindow : public QMdiSubWindow
 {
     Q_OBJECT

@@ -16,18 +16,33 @@ QMdiArea *areaOf(QWidget *frame)
     return frame->findChild<QMdiArea *>();
 }
 
-QList<TForm *> inSearchOrder(QWidget *frame)
+namespace {
+
+// The forms of the frame's sub-windows that have not closed for good.
+QList<TForm *> liveChildren(QWidget *frame, QMdiArea::WindowOrder order)
 {
     QList<TForm *> children;
     QMdiArea *area = areaOf(frame);
     if (!area)
         return children;
-    for (QMdiSubWindow *sw : area->subWindowList(QMdiArea::ActivationHistoryOrder)) {
+    for (QMdiSubWindow *sw : area->subWindowList(order)) {
         auto *form = qobject_cast<TForm *>(sw->widget());
         if (form && !form->isReleased())
             children << form;
     }
     return children;
+}
+
+} // namespace
+
+QList<TForm *> inSearchOrder(QWidget *frame)
+{
+    return liveChildren(frame, QMdiArea::ActivationHistoryOrder);
+}
+
+QList<TForm *> inOpeningOrder(QWidget *frame)
+{
+    return liveChildren(frame, QMdiArea::CreationOrder);
 }
 
 TForm *byName(QWidget *frame, const QString &componentName)

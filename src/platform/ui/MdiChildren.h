@@ -15,6 +15,8 @@ namespace MdiChildren {
 QMdiArea *areaOf(QWidget *frame);
 // Live children, least recently activated first.
 QList<TForm *> inSearchOrder(QWidget *frame);
+// Live children, in the order they were opened.
+QList<TForm *> inOpeningOrder(QWidget *frame);
 TForm *byName(QWidget *frame, const QString &componentName);
 TForm *byCaption(QWidget *frame, const QString &caption);
 // Restores a minimized or maximized child and makes it the active one.

@@ -136,7 +136,8 @@ bool startUp(QApplication &app)
         createForms();
     } catch (const std::exception &e) {
         splash->hide();
-        Dialogs::showError(Dialogs::errorText(e));
+        // The program ends next: there is nothing to do again in it.
+        Dialogs::showError(QString::fromUtf8(e.what()));
         ok = false;
     }
     delete splash;

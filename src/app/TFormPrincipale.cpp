@@ -371,7 +371,8 @@ void TFormPrincipale::VerificaAggiornaDatabase()
         upgrade.check();
         return;
     } catch (const std::exception &e) {
-        error = Dialogs::errorText(e);
+        // The program closes next: there is nothing to do again in it.
+        error = QString::fromUtf8(e.what());
     } catch (...) {
         error = QStringLiteral("Errore imprevisto");
     }

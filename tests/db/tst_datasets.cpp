@@ -6,6 +6,7 @@
 #include "platform/db/Transaction.h"
 #include "support/TestDatabase.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -579,16 +580,22 @@ void TestDataSets::lockingReadWaitsForAnotherDesksRow_data()
 }
 
 // Another desk has stored a row and not yet committed it: a locking read
-// waits for its commit and reads the row; a plain read passes it over.
+// waits for its commit and reads the row; a plain read passes it over. The
+// other desk commits once the locking read waits for it, or, after a plain
+// read that never waits, some seconds later.
 void TestDataSets::lockingReadWaitsForAnotherDesksRow()
 {
     QFETCH(bool, locking);
     if (!m_db->isMariaDb())
         QSKIP("The embedded database lets a read go on beside a writer: a transaction that writes first holds "
               "other desks off instead");
+    m_con->execute("SET SESSION innodb_lock_wait_timeout = 60");
+    const auto impatientAgain = qScopeGuard([this] { m_con->execute("SET SESSION innodb_lock_wait_timeout = DEFAULT"); });
+    const QString session = m_con->scalar("SELECT CONNECTION_ID()").toString();
+    const QString untilCommit = locking ? TestDatabase::untilSessionWaitsForALock(session) : QString("SELECT SLEEP(5);\n");
     std::unique_ptr<QProcess> other = m_db->startSql(
         "BEGIN;\nINSERT INTO persone (idpers, cognome, attivo) VALUES ('F', 'Nuova', 1);\n"
-        "SELECT 'inserita';\nSELECT SLEEP(1.5);\nCOMMIT;\n");
+        "SELECT 'inserita';\n" + untilCommit + "COMMIT;\n");
     QByteArray said;
     while (!said.contains("inserita") && other->waitForReadyRead(10000))
         said += other->readAll();
@@ -603,7 +610,7 @@ void TestDataSets::lockingReadWaitsForAnotherDesksRow()
             read << q->fieldByName("idpers").asString();
         q->close();
     });
-    other->waitForFinished(10000);
+    other->waitForFinished(40000);
     QCOMPARE(read.contains("F"), locking);
 }
 

@@ -143,14 +143,12 @@ DatabaseError::DatabaseError(const QString &message, const QString &nativeCode, 
 }
 
 DatabaseError::DatabaseError(const RepeatMessage &message, const QString &nativeCode, const QString &sqlState)
-    : m_message(message), m_nativeCode(nativeCode), m_sqlState(sqlState)
+    : m_message(message), m_nativeCode(nativeCode), m_sqlState(sqlState), m_utf8(this->message().toUtf8())
 {
 }
 
 const char *DatabaseError::what() const noexcept
 {
-    if (m_utf8.isEmpty())
-        m_utf8 = message().toUtf8();
     return m_utf8.constData();
 }
 
@@ -164,7 +162,7 @@ QString messageRepeating(const std::exception &error, const QString &command)
 void DatabaseError::setMessage(const QString &message)
 {
     m_message = RepeatMessage(message);
-    m_utf8.clear();
+    m_utf8 = this->message().toUtf8();
 }
 
 UnendedTransactionError::UnendedTransactionError(const QString &driverText, const QString &nativeCode,

@@ -107,8 +107,8 @@ private:
     RepeatMessage m_message;
     QString m_nativeCode;
     QString m_sqlState;
-    // The message in UTF-8, made when what() is first asked.
-    mutable QByteArray m_utf8;
+    // The message in UTF-8, made with it: what() may not fail.
+    QByteArray m_utf8;
 };
 
 // What `error` tells the user, naming `command` as the work to repeat when

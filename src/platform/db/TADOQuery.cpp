@@ -88,7 +88,8 @@ ParameterValues TADOQuery::boundValues() const
 QString TADOQuery::readText() const
 {
     if (m_lockingRead && connection()->inTransaction())
-        return sqlText() + connection()->dialect().sharedLockingRead();
+        // On a line of its own: the last line may end with a comment.
+        return sqlText() + QLatin1Char('\n') + connection()->dialect().sharedLockingRead().trimmed();
     return sqlText();
 }
 

@@ -221,15 +221,16 @@ void TestJobRoles::roleDeletedWhileAnotherDeskGivesItToAPerson()
     TDBAdvGrid *roles = grid(list, "DBAdvGrid1");
     QVERIFY(clickRow(roles, gridRowOf(roles, Role)));
 
-    const QString told = OtherDesk::whileTheProgramWorks(
+    const OtherDesk::Outcome otherDesk = OtherDesk::whileTheProgramWorks(
         *m_app, first, {"mansioni", "idmansione = " + lit(Role)},
         OtherDesk::linkRow("mansionipersone", belongsToPerson, linksToJobRole, {{"idpers", "P1"}, {"idmansione", Role}}),
         [&] { QVERIFY(clickButton(list, "BtnEliminaMansione")); });
+    QVERIFY2(otherDesk.missed.isEmpty(), qPrintable(otherDesk.missed));
 
     const QString ofRole = QStringLiteral(" WHERE idmansione = ") + lit(Role);
     QCOMPARE(m_app->dialogs.boxes.first().text, QString("Eliminare definitivamente la mansione selezionata?"));
     if (first == OtherDesk::First::OtherDesk) {
-        QCOMPARE(told, QString());
+        QCOMPARE(otherDesk.told, QString());
         QCOMPARE(m_app->dialogs.boxes.size(), 2);
         QCOMPARE(m_app->dialogs.boxes[1].kind, Dialogs::BoxKind::Error);
         QCOMPARE(m_app->dialogs.boxes[1].text, QString("NON posso Eliminare perchè presente in\nPersona: P1\n"));
@@ -238,7 +239,7 @@ void TestJobRoles::roleDeletedWhileAnotherDeskGivesItToAPerson()
         QCOMPARE(sql("SELECT idconosc FROM mansioniconoscenze" + ofRole), QString("K1"));
         QCOMPARE(column1(roles), QStringList({Role, RoleLonger}));
     } else {
-        QCOMPARE(told, QStringLiteral("La mansione \"%1\" è stata eliminata da un altro utente: non è stato "
+        QCOMPARE(otherDesk.told, QStringLiteral("La mansione \"%1\" è stata eliminata da un altro utente: non è stato "
                                       "salvato nulla.").arg(Role));
         QCOMPARE(m_app->dialogs.boxes.size(), 1);
         for (const char *table : {"mansioni", "mansionipersone", "mansioniconoscenze"})

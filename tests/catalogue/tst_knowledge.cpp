@@ -15,7 +15,6 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QtTest>
 
@@ -295,9 +294,10 @@ void TestKnowledge::itemDeletedWhileAnotherDeskUsesIt()
     QVERIFY(list);
     QVERIFY(clickRow(grid(list), gridRowOf(grid(list), item)));
 
-    const QString otherDeskTold = OtherDesk::whileTheProgramWorks(
+    const OtherDesk::Outcome otherDesk = OtherDesk::whileTheProgramWorks(
         *m_app, first, {"conoscenze", "idconosc = " + lit(item)}, write,
         [&] { QVERIFY(clickButton(list, "BtnEliminaConoscenza")); });
+    QVERIFY2(otherDesk.missed.isEmpty(), qPrintable(otherDesk.missed));
 
     const QString rowsOf = "SELECT (SELECT count(*) FROM conoscenze WHERE idconosc='%1') || '/' || "
                            "coalesce((SELECT group_concat(idpers || ':' || presente, ',') FROM conoscenzepersone "
@@ -306,7 +306,7 @@ void TestKnowledge::itemDeletedWhileAnotherDeskUsesIt()
                            "(SELECT count(*) FROM corsiconoscenze WHERE idconosc='%1')";
     QCOMPARE(m_app->dialogs.boxes.first().text, QString("Eliminare definitivamente la conoscenza selezionata?"));
     if (first == OtherDesk::First::OtherDesk) {
-        QCOMPARE(otherDeskTold, QString());
+        QCOMPARE(otherDesk.told, QString());
         QCOMPARE(m_app->dialogs.boxes.size(), 2);
         QCOMPARE(m_app->dialogs.boxes[1].kind, Dialogs::BoxKind::Error);
         QCOMPARE(m_app->dialogs.boxes[1].text, "NON posso Eliminare perchè presente in\n" + listed);
@@ -314,7 +314,7 @@ void TestKnowledge::itemDeletedWhileAnotherDeskUsesIt()
         QCOMPARE(count(rowsOf.arg("K''1")), QString(kept));
         QCOMPARE(grid(list)->rowCount(), 3);
     } else {
-        QCOMPARE(otherDeskTold, told);
+        QCOMPARE(otherDesk.told, told);
         QCOMPARE(m_app->dialogs.boxes.size(), 1);
         QCOMPARE(count(rowsOf.arg("K''1")), QString("0//0/0"));
         QCOMPARE(grid(list)->rowCount(), 2);
@@ -479,11 +479,11 @@ void TestKnowledge::newItemWhileAnotherDeskWorks()
     typeInto(record, "EditIdConoscenza", "K9");
     typeInto(record, "DBAdvEdit1", "Gru a ponte");
 
-    const std::unique_ptr<QProcess> otherDesk =
-        m_app->db.commitOnceSessionWaits(work, m_app->patientSession(), onceWaiting);
+    const PatientSession program = m_app->patientSession();
+    const auto otherDesk = m_app->db.commitOnceSessionWaits(work, program.id(), onceWaiting);
     QTest::mouseClick(button(record, "BtnOk"), Qt::LeftButton);
-    QVERIFY(otherDesk->waitForFinished(60000));
-    m_app->endPatience();
+    const QString missed = otherDesk->finish();
+    QVERIFY2(missed.isEmpty(), qPrintable(missed));
 
     QVERIFY2(m_app->dialogs.boxes.isEmpty(), qPrintable(m_app->dialogs.lastText()));
     QCOMPARE(count("SELECT count(*) FROM conoscenze WHERE idconosc = 'K9'"), QString("1"));
@@ -497,12 +497,13 @@ void TestKnowledge::updateCompletesWhileAnotherDeskRunsIt()
 {
     addKnowledge(*m_app, "K1");
     addKnowledge(*m_app, "K2");
-    const std::unique_ptr<QProcess> otherDesk = m_app->db.commitOnceSessionWaits(
+    const PatientSession program = m_app->patientSession();
+    const auto otherDesk = m_app->db.commitOnceSessionWaits(
         "INSERT INTO conoscenzepersone (idpers, idconosc, presente) SELECT idpers, idconosc, 0 FROM persone, conoscenze;",
-        m_app->patientSession());
+        program.id());
     QVERIFY(chooseMenuItem(FormPrincipale->menuAction("AggiornaConoscenzeAddetti1")));
-    QVERIFY(otherDesk->waitForFinished(60000));
-    m_app->endPatience();
+    const QString missed = otherDesk->finish();
+    QVERIFY2(missed.isEmpty(), qPrintable(missed));
 
     QCOMPARE(m_app->dialogs.texts(), QStringList{"Aggiornamento Completato!"});
     QCOMPARE(count("SELECT count(*) FROM conoscenzepersone"), QString("6"));

@@ -359,15 +359,16 @@ void TestCourseList::duplicationRepeatedAfterTheServerStoppedIt()
     QVERIFY(clickRow(courses, gridRowOf(courses, Welding)));
     DeskHoldingRows otherDesk(
         QStringLiteral("INSERT INTO corsiconoscenze (idcorso, idconosc) VALUES (%1, 'K1')").arg(lit(copy)));
-    const QString session = FormDS->ADOCon->scalar("SELECT CONNECTION_ID()").toString();
-    // The copy waits for the row until the server stops it.
-    FormDS->ADOCon->execute("SET SESSION innodb_lock_wait_timeout = 60");
-    const auto administrator = m_app->db.onceSessionWaitsForALock(session, stop + session);
-    m_app->dialogs.inputAnswers.enqueue(copy);
-    QVERIFY(clickButton(list, "BtnDuplicacorso"));
-    otherDesk.letGo();
-    QVERIFY(administrator->waitForFinished(60000));
-    FormDS->ADOCon->execute("SET SESSION innodb_lock_wait_timeout = DEFAULT");
+    {
+        // The copy waits for the row until the server stops it.
+        const PatientSession program = m_app->patientSession();
+        const auto administrator = m_app->db.onceSessionWaitsForALock(program.id(), stop + program.id());
+        m_app->dialogs.inputAnswers.enqueue(copy);
+        QVERIFY(clickButton(list, "BtnDuplicacorso"));
+        otherDesk.letGo();
+        const QString missed = TestDatabase::failureOf(*administrator);
+        QVERIFY2(missed.isEmpty(), qPrintable(missed));
+    }
 
     QCOMPARE(m_app->dialogs.boxes.size(), 2);
     QCOMPARE(m_app->dialogs.boxes[1].kind, Dialogs::BoxKind::Error);

@@ -5,9 +5,9 @@
 #include "platform/db/TADOConnection.h"
 #include "platform/db/TADOQuery.h"
 #include "platform/db/TADOTable.h"
+#include "support/SessionSettings.h"
 #include "support/TestDatabase.h"
 
-#include <QProcess>
 #include <QtTest>
 
 class TestPropagation : public QObject
@@ -243,20 +243,15 @@ void TestPropagation::theUpdateGoesOnWhileAnotherDeskWorks()
     QFETCH(QString, stored);
     m_ds->ADOCon->execute("insert into persone (idpers) values ('P1'), ('P2'), ('P3')");
     m_ds->ADOCon->execute("insert into conoscenze (idconosc) values ('K1'), ('K2')");
-    QString session;
-    if (m_db->isMariaDb()) {
-        session = m_ds->ADOCon->scalar("SELECT CONNECTION_ID()").toString();
-        m_ds->ADOCon->execute("SET SESSION innodb_lock_wait_timeout = 60");
-    }
-    const std::unique_ptr<QProcess> otherDesk = m_db->commitOnceSessionWaits(work, session);
+    const PatientSession program(m_ds->ADOCon, *m_db);
+    const auto otherDesk = m_db->commitOnceSessionWaits(work, program.id());
     try {
         m_ds->VerificaEAggiornaConoscenze();
     } catch (const DatabaseError &e) {
         QFAIL(qPrintable(e.message()));
     }
-    QVERIFY(otherDesk->waitForFinished(60000));
-    if (m_db->isMariaDb())
-        m_ds->ADOCon->execute("SET SESSION innodb_lock_wait_timeout = DEFAULT");
+    const QString missed = otherDesk->finish();
+    QVERIFY2(missed.isEmpty(), qPrintable(missed));
     QCOMPARE(pairs(), stored);
 }
 

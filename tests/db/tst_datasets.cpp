@@ -4,9 +4,9 @@
 #include "platform/db/TADOTable.h"
 #include "platform/db/TDataSource.h"
 #include "platform/db/Transaction.h"
+#include "support/SessionSettings.h"
 #include "support/TestDatabase.h"
 
-#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -589,17 +589,14 @@ void TestDataSets::lockingReadWaitsForAnotherDesksRow()
     if (!m_db->isMariaDb())
         QSKIP("The embedded database lets a read go on beside a writer: a transaction that writes first holds "
               "other desks off instead");
-    m_con->execute("SET SESSION innodb_lock_wait_timeout = 60");
-    const auto impatientAgain = qScopeGuard([this] { m_con->execute("SET SESSION innodb_lock_wait_timeout = DEFAULT"); });
-    const QString session = m_con->scalar("SELECT CONNECTION_ID()").toString();
-    const QString untilCommit = locking ? TestDatabase::untilSessionWaitsForALock(session) : QString("SELECT SLEEP(5);\n");
+    const PatientSession reader(m_con, *m_db);
+    const QString untilCommit =
+        locking ? TestDatabase::untilSessionWaitsForALock(reader.id()) : QString("SELECT SLEEP(5);\n");
     std::unique_ptr<QProcess> other = m_db->startSql(
         "BEGIN;\nINSERT INTO persone (idpers, cognome, attivo) VALUES ('F', 'Nuova', 1);\n"
         "SELECT 'inserita';\n" + untilCommit + "COMMIT;\n");
     QByteArray said;
-    while (!said.contains("inserita") && other->waitForReadyRead(10000))
-        said += other->readAll();
-    QVERIFY2(said.contains("inserita"), said.constData());
+    QVERIFY2(TestDatabase::untilItSays(*other, "inserita", &said), said.constData());
 
     TADOQuery *q = query("SELECT idpers FROM persone ORDER BY idpers");
     q->setLockingRead(locking);
@@ -610,7 +607,8 @@ void TestDataSets::lockingReadWaitsForAnotherDesksRow()
             read << q->fieldByName("idpers").asString();
         q->close();
     });
-    other->waitForFinished(40000);
+    const QString missed = TestDatabase::failureOf(*other);
+    QVERIFY2(missed.isEmpty(), qPrintable(missed));
     QCOMPARE(read.contains("F"), locking);
 }
 

@@ -434,15 +434,16 @@ void TestPeopleList::personDeletedWhileAnotherDeskAddsHerToACourse()
     TFormPersone *list = openList();
     QVERIFY(clickRow(grid(list), gridRowOf(grid(list), Lucia)));
 
-    const QString told = OtherDesk::whileTheProgramWorks(
+    const OtherDesk::Outcome otherDesk = OtherDesk::whileTheProgramWorks(
         *m_app, first, {"persone", "idpers = " + lit(Lucia)},
         OtherDesk::linkRow("corsipersone", belongsToCourse, linksToPerson, {{"idcorso", "C1"}, {"idpers", Lucia}}),
         [&] { QVERIFY(clickButton(list, "BtnEliminaPersona")); });
+    QVERIFY2(otherDesk.missed.isEmpty(), qPrintable(otherDesk.missed));
 
     const QString participants = QStringLiteral("SELECT count(*) FROM corsipersone WHERE idpers = ") + lit(Lucia);
     QCOMPARE(m_app->dialogs.boxes.first().text, QString("Eliminare definitivamente la persona selezionata?"));
     if (first == OtherDesk::First::OtherDesk) {
-        QCOMPARE(told, QString());
+        QCOMPARE(otherDesk.told, QString());
         QCOMPARE(m_app->dialogs.boxes.size(), 2);
         QCOMPARE(m_app->dialogs.boxes[1].kind, Dialogs::BoxKind::Error);
         QCOMPARE(m_app->dialogs.boxes[1].text, Dialogs::displayText("NON posso Eliminare perchè presente in\rCorso: C1\r"));
@@ -450,7 +451,7 @@ void TestPeopleList::personDeletedWhileAnotherDeskAddsHerToACourse()
         QCOMPARE(m_app->sqlite(participants), QString("1"));
         QCOMPARE(list->ADOQryPersone->fieldByName("idpers").asString(), Lucia);
     } else {
-        QCOMPARE(told, QStringLiteral("La persona \"%1\" è stata eliminata da un altro utente: non è stato salvato "
+        QCOMPARE(otherDesk.told, QStringLiteral("La persona \"%1\" è stata eliminata da un altro utente: non è stato salvato "
                                       "nulla.").arg(Lucia));
         QCOMPARE(m_app->dialogs.boxes.size(), 1);
         QCOMPARE(rowCounts(*m_app, Lucia), QString("0 0 0 0 0 0 0 0"));
@@ -482,13 +483,14 @@ void TestPeopleList::deletionRepeatedAfterTheServerStoppedIt()
     QVERIFY(clickRow(grid(list), gridRowOf(grid(list), Lucia)));
     DeskHoldingRows otherDesk(QStringLiteral("INSERT INTO corsipersone (idcorso, idpers) SELECT 'C1', idpers FROM "
                                              "persone WHERE idpers = %1 LOCK IN SHARE MODE").arg(lit(Lucia)));
-    const QString session = FormDS->ADOCon->scalar("SELECT CONNECTION_ID()").toString();
-    FormDS->ADOCon->execute("SET SESSION innodb_lock_wait_timeout = 60");
-    const auto administrator = m_app->db.onceSessionWaitsForALock(session, stop + session);
-    QVERIFY(clickButton(list, "BtnEliminaPersona"));
-    otherDesk.letGo();
-    QVERIFY(administrator->waitForFinished(60000));
-    FormDS->ADOCon->execute("SET SESSION innodb_lock_wait_timeout = DEFAULT");
+    {
+        const PatientSession program = m_app->patientSession();
+        const auto administrator = m_app->db.onceSessionWaitsForALock(program.id(), stop + program.id());
+        QVERIFY(clickButton(list, "BtnEliminaPersona"));
+        otherDesk.letGo();
+        const QString missed = TestDatabase::failureOf(*administrator);
+        QVERIFY2(missed.isEmpty(), qPrintable(missed));
+    }
 
     QCOMPARE(m_app->dialogs.boxes.size(), 2);
     const Dialogs::Box error = m_app->dialogs.boxes[1];

@@ -17,7 +17,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QtTest>
 
@@ -555,10 +554,11 @@ void TestPersonWindow::newPersonWhileAnotherDeskWorks()
     QVERIFY(typeInto(w, "EditIdPersona", code));
     QVERIFY(typeInto(w, "EditCognome", QStringLiteral("Neri")));
 
-    const std::unique_ptr<QProcess> otherDesk = m_app->db.commitOnceSessionWaits(work, m_app->patientSession());
+    const PatientSession program = m_app->patientSession();
+    const auto otherDesk = m_app->db.commitOnceSessionWaits(work, program.id());
     QTest::mouseClick(button(w, "BtnOk"), Qt::LeftButton);
-    QVERIFY(otherDesk->waitForFinished(60000));
-    m_app->endPatience();
+    const QString missed = otherDesk->finish();
+    QVERIFY2(missed.isEmpty(), qPrintable(missed));
 
     QVERIFY2(m_app->dialogs.boxes.isEmpty(), qPrintable(m_app->dialogs.lastText()));
     QCOMPARE(w->caption(), QStringLiteral("Scheda : ") + code + QStringLiteral(" Neri "));

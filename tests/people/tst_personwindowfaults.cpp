@@ -14,6 +14,7 @@
 #include "records/DetailWindow.h"
 #include "support/EmbeddedDatabaseMemory.h"
 #include "support/OwnMounts.h"
+#include "support/SessionSettings.h"
 #include "support/WindowProbe.h"
 
 #include <QFile>
@@ -23,6 +24,8 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QtTest>
+
+#include <optional>
 
 using namespace People;
 
@@ -75,6 +78,8 @@ private:
         QString told;
         QMetaObject::Connection atCommit;
         std::unique_ptr<QProcess> otherDesk;
+        // The program's session waits for the other desk.
+        std::optional<PatientSession> patience;
         std::unique_ptr<EmbeddedDatabaseMemory> memory;
     };
 
@@ -341,20 +346,23 @@ void TestPersonWindowFaults::confirmationStoppedByTheServer()
     type(w, "EditNome", QStringLiteral("Marco Maria"));
     DeskHoldingRows otherDesk(
         QStringLiteral("UPDATE persone SET telefonocasa = '0543 000000' WHERE idpers = %1").arg(lit(Marco)));
-    // The program waits for the row until the server stops it, however long
-    // the administrator takes.
-    const QString session = FormDS->ADOCon->scalar("SELECT CONNECTION_ID()").toString();
-    FormDS->ADOCon->execute("SET SESSION innodb_lock_wait_timeout = 60");
     std::unique_ptr<QProcess> administrator;
-    if (byAnAdministrator)
-        administrator = m_app->db.onceSessionWaitsForALock(session, "KILL QUERY " + session);
-    else
-        FormDS->ADOCon->execute("SET SESSION max_statement_time = 1");
-    clickOk(w);
-    FormDS->ADOCon->execute("SET SESSION max_statement_time = DEFAULT, innodb_lock_wait_timeout = DEFAULT");
+    {
+        // The program waits for the row until the server stops it, however
+        // long the administrator takes.
+        const PatientSession program = m_app->patientSession();
+        std::optional<SessionSetting> timeLimit;
+        if (byAnAdministrator)
+            administrator = m_app->db.onceSessionWaitsForALock(program.id(), "KILL QUERY " + program.id());
+        else
+            timeLimit.emplace(FormDS->ADOCon, m_app->db, "max_statement_time", "1");
+        clickOk(w);
+    }
     otherDesk.letGo();
-    if (administrator)
-        QVERIFY(administrator->waitForFinished(60000));
+    if (administrator) {
+        const QString missed = TestDatabase::failureOf(*administrator);
+        QVERIFY2(missed.isEmpty(), qPrintable(missed));
+    }
 
     QCOMPARE(m_app->dialogs.boxes.size(), 1);
     const QString message = m_app->dialogs.boxes[0].text;
@@ -410,7 +418,7 @@ void TestPersonWindowFaults::confirmationAfterTheDatabaseFileWasRemoved()
 std::unique_ptr<QProcess> TestPersonWindowFaults::makeNextStatementADeadlockVictim(const QString &code,
                                                                                    const QString &session)
 {
-    auto otherDesk = m_app->db.startSql(QStringLiteral(R"(
+    return m_app->db.startSql(QStringLiteral(R"(
 SET SESSION innodb_lock_wait_timeout = 60;
 START TRANSACTION;
 INSERT INTO lavori (idpers, titolo) SELECT 'ALTRA', 'scrivania' FROM seq_1_to_3000;
@@ -420,13 +428,6 @@ SELECT 'presa';
 SELECT idpers FROM persone WHERE idpers = %1 FOR UPDATE;
 ROLLBACK;
 )").arg(lit(code), TestDatabase::untilSessionWaitsForALock(session)));
-    // Its lock is taken before the program asks for it.
-    QByteArray said;
-    while (!said.contains("presa") && otherDesk->waitForReadyRead(10000))
-        said += otherDesk->readAll();
-    if (!said.contains("presa"))
-        qWarning("the other desk could not take its lock: %s", said.constData());
-    return otherDesk;
 }
 
 // A new person whose row K250 the database refuses: nothing of her is
@@ -564,9 +565,12 @@ void TestPersonWindowFaults::arrangeFault(ArrangedFault &arranged, const QString
     case DeadlockVictim: {
         // The program waits until the server sees the deadlock, however
         // busy the machine, not just the test server's short lock wait.
-        m_app->exec(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 60"));
-        const QString session = FormDS->ADOCon->scalar("SELECT CONNECTION_ID()").toString();
-        arranged.otherDesk = makeNextStatementADeadlockVictim(code, session);
+        arranged.patience.emplace(FormDS->ADOCon, m_app->db);
+        arranged.otherDesk = makeNextStatementADeadlockVictim(code, arranged.patience->id());
+        // Its lock is taken before the program asks for it.
+        QByteArray said;
+        QVERIFY2(TestDatabase::untilItSays(*arranged.otherDesk, "presa", &said),
+                 qPrintable("the other desk could not take its lock: " + QString::fromUtf8(said)));
         arranged.told = QStringLiteral("Il database è occupato da un altro utente o programma: nulla è stato salvato. "
                                        "Riprovare fra qualche istante.\n");
         break;
@@ -625,10 +629,9 @@ void TestPersonWindowFaults::endFaultAfterTheOk(ArrangedFault &arranged)
     if (arranged.memory)
         arranged.memory->giveBack();
     if (arranged.otherDesk) {
-        QVERIFY(arranged.otherDesk->waitForFinished(60000));
-        const QByteArray said = arranged.otherDesk->readAll();
-        QVERIFY2(arranged.otherDesk->exitCode() == 0, said.constData());
-        m_app->exec(QStringLiteral("SET SESSION innodb_lock_wait_timeout = DEFAULT"));
+        const QString missed = TestDatabase::failureOf(*arranged.otherDesk);
+        arranged.patience.reset();
+        QVERIFY2(missed.isEmpty(), qPrintable(missed));
     }
 }
 

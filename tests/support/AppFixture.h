@@ -6,6 +6,7 @@
 #include "platform/db/TADOConnection.h"
 #include "platform/ui/TForm.h"
 #include "support/DialogRecorder.h"
+#include "support/SessionSettings.h"
 #include "support/TestDatabase.h"
 #include "support/UserInput.h"
 
@@ -68,20 +69,8 @@ public:
 
     // The session of that connection on a MariaDB server, told to wait for
     // another desk's rows as long as that desk may take (see
-    // TestDatabase::commitOnceSessionWaits); empty on SQLite. endPatience()
-    // gives it back the server's own wait.
-    QString patientSession()
-    {
-        if (!db.isMariaDb())
-            return QString();
-        exec(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 60"));
-        return FormDS->ADOCon->scalar(QStringLiteral("SELECT CONNECTION_ID()")).toString();
-    }
-    void endPatience()
-    {
-        if (db.isMariaDb())
-            exec(QStringLiteral("SET SESSION innodb_lock_wait_timeout = DEFAULT"));
-    }
+    // TestDatabase::commitOnceSessionWaits), until the object goes.
+    PatientSession patientSession() { return PatientSession(FormDS->ADOCon, db); }
     // A value read straight from the database file.
     QString sqlite(const QString &sql) const { return db.sqlite(sql); }
 

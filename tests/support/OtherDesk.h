@@ -6,6 +6,8 @@
 #include "platform/db/TADOTable.h"
 #include "platform/db/Transaction.h"
 #include "support/AppFixture.h"
+#include "support/LockWaitProbe.h"
+#include "support/SessionSettings.h"
 #include "support/TestDatabase.h"
 
 #include <QElapsedTimer>
@@ -54,31 +56,31 @@ public:
         QString condition;
     };
 
+    // What came of the other desk's work.
+    struct Outcome
+    {
+        // What the desk was told: empty when its write was stored.
+        QString told;
+        // What the desk waited for and never saw (the program holding the
+        // record, or waiting for the desk's row), which fails the test:
+        // empty when it saw each.
+        QString missed;
+    };
+
     // The program does `programWork` (a command given through its windows)
     // while the other desk does what `prepare` readies, `first` getting at
     // `record` first. With the program first, its work has to go on for a
     // while after it takes the record (TestDatabase::slowing), so that the
-    // desk comes meanwhile. Gives what the other desk was told: empty when
-    // its write was stored.
-    static QString whileTheProgramWorks(AppFixture &app, First first, const Record &record, const Prepare &prepare,
+    // desk comes meanwhile.
+    static Outcome whileTheProgramWorks(AppFixture &app, First first, const Record &record, const Prepare &prepare,
                                         const std::function<void()> &programWork)
     {
-        QString session;
-        if (app.db.isMariaDb()) {
-            session = FormDS->ADOCon->scalar(QStringLiteral("SELECT CONNECTION_ID()")).toString();
-            // The test server gives up on a lock after two seconds.
-            FormDS->ADOCon->execute(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 30"));
-        }
-        QString told;
-        {
-            OtherDesk desk(app.db, first, session, record, prepare);
-            if (desk.waitUntilReady())
-                programWork();
-            told = desk.told();
-        }
-        if (app.db.isMariaDb())
-            FormDS->ADOCon->execute(QStringLiteral("SET SESSION innodb_lock_wait_timeout = DEFAULT"));
-        return told;
+        const PatientSession program = app.patientSession();
+        OtherDesk desk(app.db, first, program.id(), record, prepare);
+        if (!desk.waitUntilReady())
+            return {QString(), QStringLiteral("the other desk was not ready within a minute")};
+        programWork();
+        return desk.outcome();
     }
 
     // A link row of `table` with `values` (column, value), posted as the
@@ -117,6 +119,7 @@ public:
     }
 
 private:
+    // Made on the program's thread, which it watches.
     OtherDesk(const TestDatabase &db, First first, QString session, Record record, Prepare prepare)
         : m_db(db), m_first(first), m_session(std::move(session)), m_record(std::move(record)),
           m_prepare(std::move(prepare)), m_readyFuture(m_ready.get_future()), m_thread([this] { work(); })
@@ -140,11 +143,11 @@ private:
     // Until the desk has written its row, or readied its write.
     bool waitUntilReady() { return m_readyFuture.wait_for(std::chrono::seconds(60)) == std::future_status::ready; }
 
-    QString told()
+    Outcome outcome()
     {
         if (m_thread.joinable())
             m_thread.join();
-        return m_told;
+        return {m_told, m_missed};
     }
 
     void work()
@@ -153,8 +156,13 @@ private:
             TADOConnection connection;
             connection.setDataSourceName(QStringLiteral("Velmoria"));
             connection.open();
-            if (m_db.isMariaDb())
-                connection.execute(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 30"));
+            const PatientSession desk(&connection, m_db);
+            // The program's work, slowed on purpose, may hold the embedded
+            // database on a busy machine longer than the data source lets a
+            // desk wait (its five seconds, twice at most): the desk waits
+            // for it as long as on a server.
+            if (!m_db.isMariaDb())
+                connection.execute(QStringLiteral("PRAGMA busy_timeout = 60000"));
             // Its datasets go before the connection closes.
             const Write write = m_prepare(connection);
             if (m_first == First::OtherDesk) {
@@ -165,8 +173,8 @@ private:
                 });
             } else {
                 setReady();
-                untilTheProgramHoldsTheRecord();
-                write();
+                if (untilTheProgramHoldsTheRecord())
+                    write();
             }
         } catch (const DatabaseError &e) {
             m_told = e.message();
@@ -185,24 +193,34 @@ private:
     }
 
     // The server shows a session waiting for a lock; the embedded database
-    // does not show a desk waiting for the write lock, which the program
-    // takes a moment after it starts.
+    // does not, but the program's thread is seen asleep in the driver's
+    // wait for the write lock. The desk commits then either way; when it
+    // never saw the wait, it says so.
     void untilTheProgramWaits()
     {
         if (!m_db.isMariaDb()) {
-            QThread::msleep(700);
+            if (!m_program.untilItWaits(std::chrono::seconds(30)))
+                m_missed = QStringLiteral("the program never waited for the other desk's write lock");
             return;
         }
         const auto watcher = m_db.startSql(TestDatabase::untilSessionWaitsForALock(m_session));
-        watcher->waitForFinished(60000);
+        m_missed = TestDatabase::failureOf(*watcher);
     }
 
-    void untilTheProgramHoldsTheRecord()
+    // False, and said, when the program never held the record.
+    bool untilTheProgramHoldsTheRecord()
     {
         QElapsedTimer waited;
         waited.start();
-        while (!m_db.isHeldByAWriter(m_record.table, m_record.condition) && waited.elapsed() < 20000)
+        while (!m_db.isHeldByAWriter(m_record.table, m_record.condition)) {
+            if (waited.hasExpired(30000)) {
+                m_missed = QStringLiteral("the program never held %1 %2 within 30 seconds")
+                               .arg(m_record.table, m_record.condition);
+                return false;
+            }
             QThread::msleep(10);
+        }
+        return true;
     }
 
     const TestDatabase &m_db;
@@ -210,10 +228,12 @@ private:
     const QString m_session;
     const Record m_record;
     const Prepare m_prepare;
+    const LockWaitProbe m_program;
     std::promise<void> m_ready;
     std::future<void> m_readyFuture;
     bool m_isReady = false;
     QString m_told;
+    QString m_missed;
     std::thread m_thread;
 };
 

@@ -1,11 +1,15 @@
 #include "TestDatabase.h"
 
+#include "LockWaitProbe.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+
+#include <atomic>
 
 #include <arpa/inet.h>
 #include <csignal>
@@ -80,6 +84,13 @@ QString run(const QString &program, const QStringList &arguments, const QProcess
     if (exitCode)
         *exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     return QString::fromUtf8(process.readAll());
+}
+
+// Lets a client started by TestDatabase::commitOnceSessionWaits() go on.
+void letGoOn(const QString &goOn)
+{
+    QFile file(goOn);
+    file.open(QIODevice::WriteOnly);
 }
 
 } // namespace
@@ -345,6 +356,40 @@ QString TestDatabase::sql(const QString &statement) const
     return rows.join(QLatin1Char('\n'));
 }
 
+bool TestDatabase::untilItSays(QProcess &client, const QByteArray &word, QByteArray *said)
+{
+    QByteArray heard;
+    while (!heard.contains(word) && client.waitForReadyRead(10000))
+        heard += client.readAll();
+    heard += client.readAll();
+    if (said)
+        *said = heard;
+    return heard.contains(word);
+}
+
+QString TestDatabase::failureOf(QProcess &client)
+{
+    if (client.error() == QProcess::FailedToStart)
+        return QStringLiteral("the other desk's client did not start: ") + client.errorString();
+    if (client.state() != QProcess::NotRunning && !client.waitForFinished(60000))
+        return QStringLiteral("the other desk's client has not ended within a minute: ")
+            + QString::fromUtf8(client.readAll());
+    const QString said = QString::fromUtf8(client.readAll()).trimmed();
+    if (client.exitStatus() == QProcess::NormalExit && client.exitCode() == 0)
+        return QString();
+    // The clients echo the whole statement that failed: its error says
+    // enough.
+    static const QRegularExpression error(QStringLiteral("^(ERROR|Error|Parse error|Runtime error)\\b"));
+    QStringList errors;
+    for (const QString &line : said.split(QLatin1Char('\n'))) {
+        if (error.match(line).hasMatch())
+            errors << line;
+    }
+    return QStringLiteral("the other desk's client stopped (exit code %1): %2")
+        .arg(client.exitCode())
+        .arg(errors.isEmpty() ? said : errors.join(QLatin1Char('\n')));
+}
+
 QString TestDatabase::untilSessionWaitsForALock(const QString &session)
 {
     // The server renews what it shows of its transactions only for a reader
@@ -362,6 +407,9 @@ BEGIN NOT ATOMIC
     DO SLEEP(0.2);
     SET waited = waited + 1;
   END WHILE;
+  IF waited >= 150 THEN
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'the session %1 never waited for a lock';
+  END IF;
 END//
 DELIMITER ;
 )").arg(session.toLongLong());
@@ -373,22 +421,59 @@ std::unique_ptr<QProcess> TestDatabase::onceSessionWaitsForALock(const QString &
     return startSql(untilSessionWaitsForALock(session) + statement + QStringLiteral(";\n"));
 }
 
-std::unique_ptr<QProcess> TestDatabase::commitOnceSessionWaits(const QString &statements, const QString &session,
-                                                               const QString &onceWaiting) const
+std::unique_ptr<CommittingDesk> TestDatabase::commitOnceSessionWaits(const QString &statements,
+                                                                     const QString &session,
+                                                                     const QString &onceWaiting) const
 {
+    static std::atomic<int> desks{0};
+    // On the embedded database the client, holding the write lock, waits
+    // for this file, which the watch below makes once the program waits
+    // for the lock (or once it gives up: the client ends either way).
+    const QString goOn = QStringLiteral("%1/desk-%2-goes-on").arg(folder()).arg(++desks);
     const QString script = isMariaDb()
         ? QStringLiteral("SET SESSION innodb_lock_wait_timeout = 60;\nSTART TRANSACTION;\n%1\nSELECT 'presa';\n%2\n%3\n"
                          "COMMIT;\n")
               .arg(statements, untilSessionWaitsForALock(session), onceWaiting)
-        : QStringLiteral(".timeout 5000\nBEGIN IMMEDIATE;\n%1\nSELECT 'presa';\n.shell sleep 1\n%2\nCOMMIT;\n")
-              .arg(statements, onceWaiting);
-    std::unique_ptr<QProcess> desk = startSql(script);
+        : QStringLiteral(".timeout 5000\nBEGIN IMMEDIATE;\n%1\nSELECT 'presa';\n"
+                         ".shell n=0; while [ ! -e %2 ] && [ $n -lt 12000 ]; do sleep 0.01; n=$((n+1)); done\n"
+                         "%3\nCOMMIT;\n")
+              .arg(statements, goOn, onceWaiting);
+    std::unique_ptr<CommittingDesk> desk(new CommittingDesk);
+    desk->m_client = startSql(script);
     QByteArray said;
-    while (!said.contains("presa") && desk->waitForReadyRead(10000))
-        said += desk->readAll();
-    if (!said.contains("presa"))
-        qWarning("the other desk could not do its work: %s", said.constData());
+    if (!untilItSays(*desk->m_client, "presa", &said)) {
+        desk->m_failure = QStringLiteral("the other desk could not take its rows: ") + QString::fromUtf8(said);
+        if (!isMariaDb())
+            letGoOn(goOn);
+        return desk;
+    }
+    if (!isMariaDb()) {
+        const LockWaitProbe program;
+        desk->m_watch = std::thread([desk = desk.get(), program, goOn] {
+            if (!program.untilItWaits(std::chrono::seconds(30)))
+                desk->m_missed = QStringLiteral("the program never waited for the other desk's write lock");
+            letGoOn(goOn);
+        });
+    }
     return desk;
+}
+
+CommittingDesk::~CommittingDesk()
+{
+    if (m_watch.joinable())
+        m_watch.join();
+}
+
+QString CommittingDesk::finish()
+{
+    if (m_watch.joinable())
+        m_watch.join();
+    QStringList wrong;
+    for (const QString &what : {m_failure, m_missed, TestDatabase::failureOf(*m_client)}) {
+        if (!what.isEmpty())
+            wrong << what;
+    }
+    return wrong.join(QStringLiteral("; "));
 }
 
 QString TestDatabase::sqlAsAnotherTool(const QString &statement) const
@@ -421,7 +506,10 @@ QStringList TestDatabase::slowing(const QString &name, const QString &event, con
         return {QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW SET @%1 = SLEEP(0.8)")
                     .arg(name, event, table)};
     // No pause in SQL, and no WITH inside a trigger: the trigger counts
-    // through the pairs of a table of 4000 rows instead (16 million).
+    // through the pairs of a table of 4000 rows instead (16 million): half
+    // a second to two here, and longer on a busy machine, so a desk that
+    // waits for it is told to wait longer than the data source lets it
+    // (see OtherDesk).
     const QString rows = name + QStringLiteral("_righe");
     return {QStringLiteral("CREATE TABLE %1 (n INTEGER)").arg(rows),
             QStringLiteral("INSERT INTO %1 (n) WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c "

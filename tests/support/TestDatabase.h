@@ -5,8 +5,10 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <thread>
 
 class QProcess;
+class CommittingDesk;
 
 // A private database and a private "Velmoria" data source, made by the same
 // set-up script the user runs. The environment points unixODBC at them for
@@ -65,27 +67,35 @@ public:
     QString sqlite(const QString &statement) const { return sql(statement); }
     // Starts `statements` (a script for the database's command-line client)
     // as another desk would run them, while the test goes on; the caller
-    // waits for the client to finish and reads what it wrote.
+    // waits for the client to finish (failureOf()) and reads what it wrote.
     std::unique_ptr<QProcess> startSql(const QString &statements) const;
+    // Reads what `client` writes until it writes `word`; false when it ends,
+    // or says nothing for ten seconds, first. `said` gets what it wrote.
+    static bool untilItSays(QProcess &client, const QByteArray &word, QByteArray *said);
+    // Waits for a client that startSql() started to end: empty once it ran
+    // its whole script, otherwise what went wrong, with what it said.
+    static QString failureOf(QProcess &client);
     // Lines for the MariaDB client, within a script given to startSql(),
     // that go on only once the session `session` waits for a row another
-    // session holds locked (some 30 seconds at most): so another desk acts
-    // at a chosen point while the program waits.
+    // session holds locked: so another desk acts at a chosen point while
+    // the program waits. When the session has not waited within some 30
+    // seconds, the client stops there with an error that says so, and
+    // failureOf() tells it.
     static QString untilSessionWaitsForALock(const QString &session);
     // Another desk runs `statements` in a transaction of its own and holds
-    // it open until the session `session` waits for a row it holds; then it
-    // runs `onceWaiting` and commits: its work is stored while the program
-    // stands at a chosen point. The embedded database shows no waiting
-    // session (SQLite ignores `session`): there the desk holds the whole
-    // database for a second, which the program's next write waits out.
-    // Returns once `statements` are done; the caller waits for the client
-    // to finish.
-    std::unique_ptr<QProcess> commitOnceSessionWaits(const QString &statements, const QString &session,
-                                                     const QString &onceWaiting = QString()) const;
+    // it open until the program waits for a row it holds (the session
+    // `session` on a server; on the embedded database, which shows no
+    // waiting session, the program's thread, which must be the caller's,
+    // waiting for the write lock: see LockWaitProbe); then it runs
+    // `onceWaiting` and commits: its work is stored while the program
+    // stands at a chosen point. Returns once `statements` are done; the
+    // caller waits for the desk with CommittingDesk::finish().
+    std::unique_ptr<CommittingDesk> commitOnceSessionWaits(const QString &statements, const QString &session,
+                                                           const QString &onceWaiting = QString()) const;
     // A client of its own, in the background, runs `statement` as the
     // server's root ("KILL QUERY 12", say) once the session `session` waits
     // for a lock: a statement of the program is stopped while it waits.
-    // The caller waits for the client to finish.
+    // The caller waits for the client with failureOf().
     std::unique_ptr<QProcess> onceSessionWaitsForALock(const QString &session, const QString &statement) const;
 
     // The same, as another tool would: MariaDB stores a value it cannot take
@@ -108,9 +118,11 @@ public:
                     Undoes undoes = Undoes::Statement) const;
     QString dropRefusal(const QString &name) const;
 
-    // Statements that make `event` ("DELETE") on `table` take the better
-    // part of a second for each row, so that the transaction running it
-    // holds what it has written meanwhile; and those that drop that again.
+    // Statements that make `event` ("DELETE") on `table` take a while for
+    // each row (on MariaDB 0.8 seconds; on the embedded database, which
+    // cannot pause, a count that takes half a second or more, longer on a busy
+    // machine), so that the transaction running it holds what it has
+    // written meanwhile; and those that drop that again.
     QStringList slowing(const QString &name, const QString &event, const QString &table) const;
     QStringList dropSlowing(const QString &name) const;
 
@@ -141,4 +153,30 @@ private:
     QString m_mariaDbName;
     std::unique_ptr<QProcess> m_forwarder;
     QString m_forwarderPort;
+};
+
+// Another desk that holds its work in a transaction until the program waits
+// for it, then commits (TestDatabase::commitOnceSessionWaits()).
+class CommittingDesk
+{
+public:
+    ~CommittingDesk();
+    CommittingDesk(const CommittingDesk &) = delete;
+    CommittingDesk &operator=(const CommittingDesk &) = delete;
+
+    // Waits for the desk to end: empty when it took its rows, saw the
+    // program wait for them and committed; otherwise what it could not do
+    // or never saw.
+    QString finish();
+
+private:
+    friend class TestDatabase;
+    CommittingDesk() = default;
+
+    std::unique_ptr<QProcess> m_client;
+    QString m_failure;
+    // On the embedded database: lets the client go on once the program
+    // waits. What it did not see is read once it has ended.
+    std::thread m_watch;
+    QString m_missed;
 };

@@ -14,9 +14,8 @@
 #include "platform/ui/TDBText.h"
 #include "platform/ui/TPageControl.h"
 #include "platform/ui/TRadioGroup.h"
-#include "support/DialogRecorder.h"
+#include "support/ControlsFixture.h"
 #include "support/UserInput.h"
-#include "support/TestDatabase.h"
 
 #include "ui_DataControlsForm.h"
 
@@ -82,64 +81,45 @@ private:
     TADOTable *table(const QString &name);
     QWidget *makeControl(Kind kind, TDataSource *source, const QString &field);
     QWidget *keyTarget(QWidget *control, Kind kind);
-    void showWindow();
 
-    TestDatabase *m_db = nullptr;
-    TADOConnection *m_con = nullptr;
-    DialogRecorder *m_dialogs = nullptr;
-    QWidget *m_window = nullptr;
+    ControlsFixture *m_fix = nullptr;
 };
 
 void TestDataControls::initTestCase()
 {
-    m_db = new TestDatabase;
-    QVERIFY2(m_db->isValid(), qPrintable(m_db->error()));
-    m_con = new TADOConnection;
-    m_con->setDataSourceName("Velmoria");
-    m_con->open();
-    m_dialogs = new DialogRecorder;
+    m_fix = new ControlsFixture;
+    QVERIFY2(m_fix->isValid(), qPrintable(m_fix->db.error()));
 }
 
 void TestDataControls::cleanupTestCase()
 {
-    delete m_dialogs;
-    delete m_con;
-    delete m_db;
+    delete m_fix;
 }
 
 void TestDataControls::init()
 {
+    QStringList statements;
     for (const char *t : {"persone", "lavori", "corsi", "gruppiconoscenze"})
-        m_con->execute(QString("delete from %1").arg(t));
-    m_con->execute("insert into persone (idpers, cognome, nome, genere, attivo, datadinascita, note) values "
-                   "('A', 'Rossi', 'Mario', 'MASCHILE', 1, '1990-04-03', 'prima riga'), "
-                   "('B', 'Bianchi', 'Anna', NULL, 0, NULL, NULL), "
-                   "('C', 'Verdi', 'Carla', 'FEMMINILE', NULL, NULL, NULL)");
-    m_dialogs->clear();
-    m_window = new QWidget;
-    m_window->resize(500, 400);
+        statements << QString("delete from %1").arg(t);
+    statements << "insert into persone (idpers, cognome, nome, genere, attivo, datadinascita, note) values "
+                  "('A', 'Rossi', 'Mario', 'MASCHILE', 1, '1990-04-03', 'prima riga'), "
+                  "('B', 'Bianchi', 'Anna', NULL, 0, NULL, NULL), "
+                  "('C', 'Verdi', 'Carla', 'FEMMINILE', NULL, NULL, NULL)";
+    m_fix->startWindow(statements, QSize(500, 400));
 }
 
 void TestDataControls::cleanup()
 {
-    delete m_window;
-    m_window = nullptr;
+    m_fix->endWindow();
 }
 
 TADOTable *TestDataControls::table(const QString &name)
 {
-    auto *t = new TADOTable(m_window);
-    t->setConnection(m_con);
+    auto *t = new TADOTable(m_fix->window);
+    t->setConnection(&m_fix->connection);
     t->setTableName(name);
     t->setKeyFields({"idpers"});
     return t;
-}
-
-void TestDataControls::showWindow()
-{
-    m_window->show();
-    QApplication::setActiveWindow(m_window);
-    QVERIFY(QTest::qWaitForWindowActive(m_window));
 }
 
 QWidget *TestDataControls::makeControl(Kind kind, TDataSource *source, const QString &field)
@@ -147,21 +127,21 @@ QWidget *TestDataControls::makeControl(Kind kind, TDataSource *source, const QSt
     QWidget *control = nullptr;
     switch (kind) {
     case Kind::Edit: {
-        auto *c = new TDBAdvEdit(m_window);
+        auto *c = new TDBAdvEdit(m_fix->window);
         c->setDataSource(source);
         c->setDataField(field);
         control = c;
         break;
     }
     case Kind::Memo: {
-        auto *c = new TDBAdvMemo(m_window);
+        auto *c = new TDBAdvMemo(m_fix->window);
         c->setDataSource(source);
         c->setDataField(field);
         control = c;
         break;
     }
     case Kind::Combo: {
-        auto *c = new TDBComboBox(m_window);
+        auto *c = new TDBComboBox(m_fix->window);
         c->setItems({"MASCHILE", "FEMMINILE"});
         c->setDataSource(source);
         c->setDataField(field);
@@ -169,30 +149,30 @@ QWidget *TestDataControls::makeControl(Kind kind, TDataSource *source, const QSt
         break;
     }
     case Kind::Picker: {
-        auto *c = new TAdvDBDateTimePicker(m_window);
+        auto *c = new TAdvDBDateTimePicker(m_fix->window);
         c->setDataSource(source);
         c->setDataField(field);
         control = c;
         break;
     }
     case Kind::Check: {
-        auto *c = new TDBCheckBox(m_window);
+        auto *c = new TDBCheckBox(m_fix->window);
         c->setDataSource(source);
         c->setDataField(field);
         control = c;
         break;
     }
     case Kind::Lookup: {
-        auto *c = new TAdvDBLookupComboBox(m_window);
+        auto *c = new TAdvDBLookupComboBox(m_fix->window);
         c->setDataSource(source);
         c->setDataField(field);
         control = c;
         break;
     }
     }
-    if (!m_window->layout())
-        new QVBoxLayout(m_window);
-    m_window->layout()->addWidget(control);
+    if (!m_fix->window->layout())
+        new QVBoxLayout(m_fix->window);
+    m_fix->window->layout()->addWidget(control);
     return control;
 }
 
@@ -212,8 +192,8 @@ QWidget *TestDataControls::keyTarget(QWidget *control, Kind kind)
 void TestDataControls::editFollowsTheRecord()
 {
     TADOTable *t = table("persone");
-    TDataSource source(m_window, t);
-    auto *edit = new TDBAdvEdit(m_window);
+    TDataSource source(m_fix->window, t);
+    auto *edit = new TDBAdvEdit(m_fix->window);
     edit->setDataField("COGNOME"); // found without regard to case
     edit->setDataSource(&source);
     QCOMPARE(edit->text(), QString());
@@ -232,8 +212,8 @@ void TestDataControls::editFollowsTheRecord()
     QCOMPARE(edit->text(), QString("Bianchi"));
 
     // The data source may change its dataset under the bound controls.
-    TADOQuery q(m_window);
-    q.setConnection(m_con);
+    TADOQuery q(m_fix->window);
+    q.setConnection(&m_fix->connection);
     q.setSql({"select 'X' as cognome"});
     q.open();
     source.setDataSet(&q);
@@ -247,15 +227,16 @@ void TestDataControls::editFollowsTheRecord()
 
 void TestDataControls::editShowsTheStartOfALongText()
 {
-    m_con->execute("update persone set note = 'Sistemi di gestione della qualità aziendale e della sicurezza' "
-                   "where idpers in ('A', 'C')");
+    m_fix->connection.execute(
+        "update persone set note = 'Sistemi di gestione della qualità aziendale e della sicurezza' "
+        "where idpers in ('A', 'C')");
     TADOTable *t = table("persone");
-    TDataSource source(m_window, t);
-    auto *edit = new TDBAdvEdit(m_window);
+    TDataSource source(m_fix->window, t);
+    auto *edit = new TDBAdvEdit(m_fix->window);
     edit->setDataField("note");
     edit->setDataSource(&source);
     edit->resize(120, edit->sizeHint().height());
-    showWindow();
+    QVERIFY(m_fix->showWindow());
     QLineEdit *line = edit->lineEdit();
 
     t->open();
@@ -288,7 +269,7 @@ void TestDataControls::typingAutoEditsAndPostWritesIt()
     QFETCH(QString, stored);
 
     TADOTable *t = table("persone");
-    TDataSource source(m_window, t);
+    TDataSource source(m_fix->window, t);
     QWidget *control = makeControl(kind, &source, field);
     t->open();
     QVERIFY(t->locate("idpers", "B"));
@@ -301,11 +282,11 @@ void TestDataControls::typingAutoEditsAndPostWritesIt()
     // for the user to leave the control or for the post.
     QCOMPARE(t->state(), DataSetState::Edit);
     QVERIFY(sameValue(t->fieldByName(field).value(), before));
-    QVERIFY(m_dialogs->boxes.isEmpty());
+    QVERIFY(m_fix->dialogs.boxes.isEmpty());
 
     t->post();
     QCOMPARE(t->state(), DataSetState::Browse);
-    QCOMPARE(m_db->sqlite(QString("select %1 from persone where idpers='B'").arg(field)), stored);
+    QCOMPARE(m_fix->db.sqlite(QString("select %1 from persone where idpers='B'").arg(field)), stored);
 }
 
 void TestDataControls::autoEditFailureRestoresTheField_data()
@@ -325,10 +306,10 @@ void TestDataControls::autoEditFailureRestoresTheField()
 
     // An open table without rows: there is no record to edit.
     TADOTable *t = table("lavori");
-    TDataSource source(m_window, t);
+    TDataSource source(m_fix->window, t);
     QWidget *control = makeControl(kind, &source, field);
     t->open();
-    showWindow();
+    QVERIFY(m_fix->showWindow());
 
     QWidget *target = keyTarget(control, kind);
     if (kind == Kind::Check)
@@ -336,8 +317,8 @@ void TestDataControls::autoEditFailureRestoresTheField()
     else
         QTest::keyClicks(target, "1");
 
-    QCOMPARE(m_dialogs->boxes.size(), 1);
-    QVERIFY2(m_dialogs->lastText().contains("nessun record da modificare"), qPrintable(m_dialogs->lastText()));
+    QCOMPARE(m_fix->dialogs.boxes.size(), 1);
+    QVERIFY2(m_fix->dialogs.lastText().contains("nessun record da modificare"), qPrintable(m_fix->dialogs.lastText()));
     QCOMPARE(t->state(), DataSetState::Browse);
     switch (kind) {
     case Kind::Edit: QCOMPARE(static_cast<TDBAdvEdit *>(control)->text(), QString()); break;
@@ -349,12 +330,12 @@ void TestDataControls::autoEditFailureRestoresTheField()
 
     // A closed dataset takes no typing either, without a message.
     t->close();
-    m_dialogs->clear();
+    m_fix->dialogs.clear();
     if (kind == Kind::Check)
         clickBox(target);
     else
         QTest::keyClicks(target, "1");
-    QVERIFY(m_dialogs->boxes.isEmpty());
+    QVERIFY(m_fix->dialogs.boxes.isEmpty());
     QCOMPARE(t->state(), DataSetState::Inactive);
 }
 
@@ -379,14 +360,14 @@ void TestDataControls::halfTypedValueFailsOnlyAtPost()
     QFETCH(QString, stored);
 
     TADOTable *t = table("persone");
-    TDataSource source(m_window, t);
+    TDataSource source(m_fix->window, t);
     QWidget *control = makeControl(kind, &source, field);
-    auto *other = new QLineEdit(m_window);
-    m_window->layout()->addWidget(other);
+    auto *other = new QLineEdit(m_fix->window);
+    m_fix->window->layout()->addWidget(other);
     t->open();
     QVERIFY(t->locate("idpers", "A"));
-    const QString before = m_db->sqlite(QString("select %1 from persone where idpers='A'").arg(field));
-    showWindow();
+    const QString before = m_fix->db.sqlite(QString("select %1 from persone where idpers='A'").arg(field));
+    QVERIFY(m_fix->showWindow());
 
     auto *line = qobject_cast<QLineEdit *>(keyTarget(control, kind));
     line->setFocus();
@@ -394,30 +375,30 @@ void TestDataControls::halfTypedValueFailsOnlyAtPost()
     QTest::keyClicks(line, bad);
     other->setFocus(); // leaving the control writes what it can
     QVERIFY(!line->hasFocus());
-    QVERIFY2(m_dialogs->boxes.isEmpty(), qPrintable(m_dialogs->lastText()));
+    QVERIFY2(m_fix->dialogs.boxes.isEmpty(), qPrintable(m_fix->dialogs.lastText()));
     QCOMPARE(t->state(), DataSetState::Edit);
 
     QVERIFY_THROWS_EXCEPTION(ConversionError, t->post());
     QCOMPARE(t->state(), DataSetState::Edit);
     QCOMPARE(line->text(), bad);
-    QCOMPARE(m_db->sqlite(QString("select %1 from persone where idpers='A'").arg(field)), before);
+    QCOMPARE(m_fix->db.sqlite(QString("select %1 from persone where idpers='A'").arg(field)), before);
 
     line->selectAll();
     QTest::keyClicks(line, good);
     t->post();
     QCOMPARE(t->state(), DataSetState::Browse);
-    QCOMPARE(m_db->sqlite(QString("select %1 from persone where idpers='A'").arg(field)), stored);
+    QCOMPARE(m_fix->db.sqlite(QString("select %1 from persone where idpers='A'").arg(field)), stored);
 }
 
 void TestDataControls::enterMovesToTheNextControl()
 {
     TADOTable *t = table("persone");
-    TDataSource source(m_window, t);
-    auto *layout = new QVBoxLayout(m_window);
-    auto *surname = new TDBAdvEdit(m_window);
-    auto *name = new TDBAdvEdit(m_window);
-    auto *free = new TDBAdvEdit(m_window); // bound to nothing: the window fills it
-    auto *last = new QLineEdit(m_window);
+    TDataSource source(m_fix->window, t);
+    auto *layout = new QVBoxLayout(m_fix->window);
+    auto *surname = new TDBAdvEdit(m_fix->window);
+    auto *name = new TDBAdvEdit(m_fix->window);
+    auto *free = new TDBAdvEdit(m_fix->window); // bound to nothing: the window fills it
+    auto *last = new QLineEdit(m_fix->window);
     surname->setDataField("cognome");
     name->setDataField("nome");
     for (TDBAdvEdit *e : {surname, name}) {
@@ -428,7 +409,7 @@ void TestDataControls::enterMovesToTheNextControl()
     layout->addWidget(last);
     t->open();
     QVERIFY(t->locate("idpers", "C"));
-    showWindow();
+    QVERIFY(m_fix->showWindow());
 
     surname->setFocus();
     QVERIFY(surname->lineEdit()->hasFocus());
@@ -456,7 +437,8 @@ void TestDataControls::enterMovesToTheNextControl()
     QVERIFY(name->lineEdit()->hasFocus());
 
     t->post();
-    QCOMPARE(m_db->sqlite("select cognome || '/' || nome from persone where idpers='C'"), QString::fromUtf8("D'Ami/Nicolò"));
+    QCOMPARE(m_fix->db.sqlite("select cognome || '/' || nome from persone where idpers='C'"),
+             QString::fromUtf8("D'Ami/Nicolò"));
 }
 
 // The labelled controls, each with the field it shows.
@@ -479,15 +461,15 @@ void TestDataControls::clickGivesTheFocusToTheControl()
     QFETCH(Kind, kind);
     QFETCH(QString, field);
     TADOTable *t = table("persone");
-    TDataSource source(m_window, t);
-    new QVBoxLayout(m_window);
-    auto *before = new QLineEdit(m_window);
-    m_window->layout()->addWidget(before);
+    TDataSource source(m_fix->window, t);
+    new QVBoxLayout(m_fix->window);
+    auto *before = new QLineEdit(m_fix->window);
+    m_fix->window->layout()->addWidget(before);
     auto *control = static_cast<LabeledWidget *>(makeControl(kind, &source, field));
     control->setLabelText("Etichetta");
     t->open();
     QVERIFY(t->locate("idpers", "A"));
-    showWindow();
+    QVERIFY(m_fix->showWindow());
     QVERIFY(clickOn(before));
     QVERIFY(before->hasFocus());
 
@@ -507,18 +489,18 @@ void TestDataControls::clickGivesTheFocusToTheControl()
 void TestDataControls::tabFollowsTheDeclaredOrder()
 {
     TADOTable *t = table("persone");
-    TDataSource source(m_window, t);
-    new QVBoxLayout(m_window);
-    auto *first = new QLineEdit(m_window);
-    m_window->layout()->addWidget(first);
+    TDataSource source(m_fix->window, t);
+    new QVBoxLayout(m_fix->window);
+    auto *first = new QLineEdit(m_fix->window);
+    m_fix->window->layout()->addWidget(first);
     QList<QWidget *> controls;
     for (const auto &[kind, field] : LabelledControls) {
         auto *control = static_cast<LabeledWidget *>(makeControl(kind, &source, field));
         control->setLabelText(field);
         controls << control;
     }
-    auto *last = new QLineEdit(m_window);
-    m_window->layout()->addWidget(last);
+    auto *last = new QLineEdit(m_fix->window);
+    m_fix->window->layout()->addWidget(last);
     // The order declared runs against the order of the layout.
     std::reverse(controls.begin(), controls.end());
     QWidget *previous = first;
@@ -527,14 +509,14 @@ void TestDataControls::tabFollowsTheDeclaredOrder()
         previous = w;
     }
     t->open();
-    showWindow();
+    QVERIFY(m_fix->showWindow());
 
     QVERIFY(clickOn(first));
     QList<QWidget *> visited;
     for (int i = 0; i < controls.size() + 1; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QWidget *f = QApplication::focusWidget();
-        while (f && f->parentWidget() != m_window)
+        while (f && f->parentWidget() != m_fix->window)
             f = f->parentWidget();
         visited << f;
     }
@@ -544,7 +526,7 @@ void TestDataControls::tabFollowsTheDeclaredOrder()
 void TestDataControls::clearOnInsertLeavesTheTextToTheWindow()
 {
     TADOTable *t = table("persone");
-    TDataSource source(m_window, t);
+    TDataSource source(m_fix->window, t);
     auto *edit = static_cast<TDBAdvEdit *>(makeControl(Kind::Edit, &source, "cognome"));
     edit->setClearOnInsert(true);
     t->open();
@@ -563,14 +545,14 @@ void TestDataControls::clearOnInsertLeavesTheTextToTheWindow()
     // The window's copy before the first post, then the post itself.
     t->fieldByName(edit->dataField()).setAsString(edit->text());
     t->post();
-    QCOMPARE(m_db->sqlite("select cognome from persone where idpers='N'"), QString("Gialli"));
+    QCOMPARE(m_fix->db.sqlite("select cognome from persone where idpers='N'"), QString("Gialli"));
 
     // Once the row is stored the edit writes for itself again.
     t->edit();
     edit->lineEdit()->selectAll();
     QTest::keyClicks(edit->lineEdit(), "Grigi");
     t->post();
-    QCOMPARE(m_db->sqlite("select cognome from persone where idpers='N'"), QString("Grigi"));
+    QCOMPARE(m_fix->db.sqlite("select cognome from persone where idpers='N'"), QString("Grigi"));
 }
 
 void TestDataControls::checkBoxStoresOneAndZero_data()
@@ -590,12 +572,12 @@ void TestDataControls::checkBoxStoresOneAndZero()
     QFETCH(QString, storedAfterClick);
 
     TADOTable *t = table("persone");
-    TDataSource source(m_window, t);
+    TDataSource source(m_fix->window, t);
     auto *check = static_cast<TDBCheckBox *>(makeControl(Kind::Check, &source, "attivo"));
     check->setText("Attivo");
     t->open();
     QVERIFY(t->locate("idpers", code));
-    showWindow();
+    QVERIFY(m_fix->showWindow());
     QCOMPARE(check->isChecked(), shown);
 
     clickBox(check);
@@ -603,8 +585,9 @@ void TestDataControls::checkBoxStoresOneAndZero()
     QCOMPARE(t->state(), DataSetState::Edit);
     QCOMPARE(t->fieldByName("attivo").asString(), storedAfterClick);
     t->post();
-    QCOMPARE(m_db->sqlite(QString("select typeof(attivo) || ':' || attivo from persone where idpers='%1'").arg(code)),
-             "integer:" + storedAfterClick);
+    QCOMPARE(
+        m_fix->db.sqlite(QString("select typeof(attivo) || ':' || attivo from persone where idpers='%1'").arg(code)),
+        "integer:" + storedAfterClick);
 
     // Read-only: the click changes nothing.
     check->setReadOnly(true);
@@ -616,12 +599,12 @@ void TestDataControls::checkBoxStoresOneAndZero()
 void TestDataControls::datePickerHoldsNoDateAndClears()
 {
     TADOTable *t = table("persone");
-    TDataSource source(m_window, t);
+    TDataSource source(m_fix->window, t);
     auto *picker = static_cast<TAdvDBDateTimePicker *>(makeControl(Kind::Picker, &source, "datadinascita"));
     QSignalSpy changed(picker, &TAdvDBDateTimePicker::dateChanged);
     t->open();
     QVERIFY(t->locate("idpers", "A"));
-    showWindow();
+    QVERIFY(m_fix->showWindow());
     QCOMPARE(picker->text(), QString("03/04/1990"));
     QCOMPARE(picker->date(), QDate(1990, 4, 3));
 
@@ -640,10 +623,10 @@ void TestDataControls::datePickerHoldsNoDateAndClears()
     QCOMPARE(t->state(), DataSetState::Edit);
     QVERIFY(t->fieldByName("datadinascita").isNull());
     t->post();
-    QCOMPARE(m_db->sqlite("select coalesce(datadinascita, 'NULL') from persone where idpers='A'"), QString("NULL"));
+    QCOMPARE(m_fix->db.sqlite("select coalesce(datadinascita, 'NULL') from persone where idpers='A'"), QString("NULL"));
 
     // Delete on the selected text does the same.
-    m_con->execute("update persone set datadinascita='2001-01-01' where idpers='C'");
+    m_fix->connection.execute("update persone set datadinascita='2001-01-01' where idpers='C'");
     t->reread();
     QVERIFY(t->locate("idpers", "C"));
     QCOMPARE(picker->text(), QString("01/01/2001"));
@@ -652,17 +635,17 @@ void TestDataControls::datePickerHoldsNoDateAndClears()
     QTest::keyClick(picker->lineEdit(), Qt::Key_Delete);
     QVERIFY(t->fieldByName("datadinascita").isNull());
     t->post();
-    QCOMPARE(m_db->sqlite("select coalesce(datadinascita, 'NULL') from persone where idpers='C'"), QString("NULL"));
-    QVERIFY(m_dialogs->boxes.isEmpty());
+    QCOMPARE(m_fix->db.sqlite("select coalesce(datadinascita, 'NULL') from persone where idpers='C'"), QString("NULL"));
+    QVERIFY(m_fix->dialogs.boxes.isEmpty());
 }
 
 void TestDataControls::datePickerFromCodeAndCalendar()
 {
     TADOTable *t = table("persone");
-    TDataSource source(m_window, t);
+    TDataSource source(m_fix->window, t);
     auto *picker = static_cast<TAdvDBDateTimePicker *>(makeControl(Kind::Picker, &source, "datadinascita"));
     t->open();
-    showWindow();
+    QVERIFY(m_fix->showWindow());
 
     // A window gives a new row today's date through the picker.
     t->append();
@@ -670,7 +653,7 @@ void TestDataControls::datePickerFromCodeAndCalendar()
     picker->setDate(QDate::currentDate());
     QCOMPARE(t->fieldByName("datadinascita").asDate(), QDate::currentDate());
     t->post();
-    QCOMPARE(m_db->sqlite("select datadinascita from persone where idpers='N'"),
+    QCOMPARE(m_fix->db.sqlite("select datadinascita from persone where idpers='N'"),
              QDate::currentDate().toString(Qt::ISODate));
 
     // Picked from the calendar: stored at once, browsing row put in edit.
@@ -684,8 +667,8 @@ void TestDataControls::datePickerFromCodeAndCalendar()
     QCOMPARE(picker->text(), QString("29/02/2020"));
 
     // Unbound, it just holds a date, and a typed non-date falls back to it.
-    auto *plain = new TAdvDBDateTimePicker(m_window);
-    m_window->layout()->addWidget(plain);
+    auto *plain = new TAdvDBDateTimePicker(m_fix->window);
+    m_fix->window->layout()->addWidget(plain);
     plain->setDate(QDate(2024, 5, 6));
     plain->setFocus();
     plain->lineEdit()->selectAll();
@@ -698,13 +681,13 @@ void TestDataControls::datePickerFromCodeAndCalendar()
 void TestDataControls::comboStoresChosenItemAtOnceAndTypedTextOnLeaving()
 {
     TADOTable *t = table("persone");
-    TDataSource source(m_window, t);
+    TDataSource source(m_fix->window, t);
     auto *combo = static_cast<TDBComboBox *>(makeControl(Kind::Combo, &source, "genere"));
-    auto *other = new QLineEdit(m_window);
-    m_window->layout()->addWidget(other);
+    auto *other = new QLineEdit(m_fix->window);
+    m_fix->window->layout()->addWidget(other);
     t->open();
     QVERIFY(t->locate("idpers", "A"));
-    showWindow();
+    QVERIFY(m_fix->showWindow());
     QCOMPARE(combo->text(), QString("MASCHILE"));
     QCOMPARE(combo->itemIndex(), 0);
 
@@ -730,27 +713,27 @@ void TestDataControls::comboStoresChosenItemAtOnceAndTypedTextOnLeaving()
 
 void TestDataControls::lookupStoresTheKeyOfTheChosenRow()
 {
-    m_con->execute("insert into corsi (idcorso, idcoordinatore) values ('K1', 'C')");
-    TADOQuery people(m_window);
-    people.setConnection(m_con);
+    m_fix->connection.execute("insert into corsi (idcorso, idcoordinatore) values ('K1', 'C')");
+    TADOQuery people(m_fix->window);
+    people.setConnection(&m_fix->connection);
     people.setSql({"select idpers, cognome from persone order by cognome"}); // Bianchi, Rossi, Verdi
-    TDataSource peopleSource(m_window, &people);
+    TDataSource peopleSource(m_fix->window, &people);
     TADOTable *courses = table("corsi");
     courses->setKeyFields({"idcorso"});
-    TDataSource courseSource(m_window, courses);
+    TDataSource courseSource(m_fix->window, courses);
 
-    auto *lookup = new TAdvDBLookupComboBox(m_window);
+    auto *lookup = new TAdvDBLookupComboBox(m_fix->window);
     lookup->setDataSource(&courseSource);
     lookup->setDataField("idcoordinatore");
     lookup->setListSource(&peopleSource);
     lookup->setKeyField("IDPERS");
     lookup->setListField("cognome;idpers");
     lookup->setListColumnTitles({"Cognome"});
-    new QVBoxLayout(m_window);
-    m_window->layout()->addWidget(lookup);
+    new QVBoxLayout(m_fix->window);
+    m_fix->window->layout()->addWidget(lookup);
     courses->open();
     people.open();
-    showWindow();
+    QVERIFY(m_fix->showWindow());
 
     QCOMPARE(lookup->text(), QString("Verdi"));
     QCOMPARE(lookup->listRow(), 2);
@@ -777,14 +760,14 @@ void TestDataControls::lookupStoresTheKeyOfTheChosenRow()
     QTest::keyClick(lookup->comboBox(), Qt::Key_Delete);
     QVERIFY(courses->fieldByName("idcoordinatore").isNull());
     courses->post();
-    QCOMPARE(m_db->sqlite("select coalesce(idcoordinatore, 'NULL') from corsi"), QString("NULL"));
+    QCOMPARE(m_fix->db.sqlite("select coalesce(idcoordinatore, 'NULL') from corsi"), QString("NULL"));
 }
 
 void TestDataControls::dbTextFollowsTheRecord()
 {
     TADOTable *t = table("persone");
-    TDataSource source(m_window, t);
-    TDBText text(m_window);
+    TDataSource source(m_fix->window, t);
+    TDBText text(m_fix->window);
     text.setDataSource(&source);
     text.setDataField("Nome");
     t->open();
@@ -798,7 +781,7 @@ void TestDataControls::dbTextFollowsTheRecord()
 
 void TestDataControls::radioGroupItemIndex()
 {
-    TRadioGroup group(m_window);
+    TRadioGroup group(m_fix->window);
     group.setTitle("Tipo");
     group.setItems({"Uno", "Due", "Tre"});
     QSignalSpy changed(&group, &TRadioGroup::itemIndexChanged);
@@ -820,7 +803,7 @@ void TestDataControls::radioGroupItemIndex()
 
 void TestDataControls::pageControlRestoresPagesInOrder()
 {
-    TPageControl pages(m_window);
+    TPageControl pages(m_fix->window);
     for (const char *name : {"Dati", "Mansioni", "Conoscenze", "Corsi"}) {
         auto *page = new QWidget;
         page->setObjectName(name);
@@ -859,7 +842,7 @@ void TestDataControls::pageControlRestoresPagesInOrder()
 void TestDataControls::layoutFromDesignerFile()
 {
     Ui::DataControlsForm ui;
-    ui.setupUi(m_window);
+    ui.setupUi(m_fix->window);
 
     // The properties a layout gives the promoted controls reach them.
     QCOMPARE(ui.EditCognome->dataField(), QString("cognome"));
@@ -880,7 +863,7 @@ void TestDataControls::layoutFromDesignerFile()
     QCOMPARE(ui.PC->page(1)->objectName(), QString("Mansioni"));
 
     TADOTable *t = table("persone");
-    TDataSource source(m_window, t);
+    TDataSource source(m_fix->window, t);
     for (TDBAdvEdit *edit : {ui.EditCognome, ui.EditNome})
         edit->setDataSource(&source);
     ui.CBAttivo->setDataSource(&source);
@@ -889,7 +872,7 @@ void TestDataControls::layoutFromDesignerFile()
     ui.DBAdvGrid1->setDataSource(&source);
     t->open();
     QVERIFY(t->locate("idpers", "A"));
-    showWindow();
+    QVERIFY(m_fix->showWindow());
 
     QCOMPARE(ui.EditNome->text(), QString("Mario"));
     QVERIFY(ui.CBAttivo->isChecked());

@@ -5,9 +5,8 @@
 #include "platform/ui/DataGridModel.h"
 #include "platform/ui/GridHighlightDelegate.h"
 #include "platform/ui/TDBAdvGrid.h"
-#include "support/DialogRecorder.h"
+#include "support/ControlsFixture.h"
 #include "support/UserInput.h"
-#include "support/TestDatabase.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -48,74 +47,54 @@ private slots:
 
 private:
     TADOQuery *query(const QString &sql);
-    void showGrid();
     void click(int gridRow, Qt::KeyboardModifiers modifiers = {});
     int highlightedPixels();
 
-    TestDatabase *m_db = nullptr;
-    TADOConnection *m_con = nullptr;
-    DialogRecorder *m_dialogs = nullptr;
-    QWidget *m_window = nullptr;
+    ControlsFixture *m_fix = nullptr;
     TDBAdvGrid *m_grid = nullptr;
     TDataSource *m_source = nullptr;
 };
 
 void TestDBAdvGrid::initTestCase()
 {
-    m_db = new TestDatabase;
-    QVERIFY2(m_db->isValid(), qPrintable(m_db->error()));
-    m_con = new TADOConnection;
-    m_con->setDataSourceName("Velmoria");
-    m_con->open();
-    m_dialogs = new DialogRecorder;
+    m_fix = new ControlsFixture;
+    QVERIFY2(m_fix->isValid(), qPrintable(m_fix->db.error()));
 }
 
 void TestDBAdvGrid::cleanupTestCase()
 {
-    delete m_dialogs;
-    delete m_con;
-    delete m_db;
+    delete m_fix;
 }
 
 void TestDBAdvGrid::init()
 {
-    m_con->execute("delete from persone");
-    m_con->execute("insert into persone (idpers, cognome, nome, attivo, datadinascita, note) values "
-                   "('A', 'Rossi', 'Mario', 1, '1990-04-03', 'prima riga\nseconda riga'), "
-                   "('B', 'ROSSI', 'Anna', 0, NULL, NULL), "
-                   "('C', 'Bianchi', 'Carla', NULL, '2001-12-31', NULL), "
-                   "('D', 'rossini', 'Dario', 5, NULL, NULL), "
-                   "('E', 'Verdi', 'Elsa', 1, NULL, NULL)");
-    m_dialogs->clear();
-    m_window = new QWidget;
-    m_window->resize(700, 400);
-    auto *layout = new QVBoxLayout(m_window);
-    m_grid = new TDBAdvGrid(m_window);
+    m_fix->startWindow({"delete from persone",
+                        "insert into persone (idpers, cognome, nome, attivo, datadinascita, note) values "
+                        "('A', 'Rossi', 'Mario', 1, '1990-04-03', 'prima riga\nseconda riga'), "
+                        "('B', 'ROSSI', 'Anna', 0, NULL, NULL), "
+                        "('C', 'Bianchi', 'Carla', NULL, '2001-12-31', NULL), "
+                        "('D', 'rossini', 'Dario', 5, NULL, NULL), "
+                        "('E', 'Verdi', 'Elsa', 1, NULL, NULL)"},
+                       QSize(700, 400));
+    auto *layout = new QVBoxLayout(m_fix->window);
+    m_grid = new TDBAdvGrid(m_fix->window);
     layout->addWidget(m_grid);
-    m_source = new TDataSource(m_window);
+    m_source = new TDataSource(m_fix->window);
     m_grid->setDataSource(m_source);
 }
 
 void TestDBAdvGrid::cleanup()
 {
-    delete m_window;
-    m_window = nullptr;
+    m_fix->endWindow();
 }
 
 TADOQuery *TestDBAdvGrid::query(const QString &sql)
 {
-    auto *q = new TADOQuery(m_window);
-    q->setConnection(m_con);
+    auto *q = new TADOQuery(m_fix->window);
+    q->setConnection(&m_fix->connection);
     q->setSql({sql});
     m_source->setDataSet(q);
     return q;
-}
-
-void TestDBAdvGrid::showGrid()
-{
-    m_window->show();
-    QApplication::setActiveWindow(m_window);
-    QVERIFY(QTest::qWaitForWindowActive(m_window));
 }
 
 void TestDBAdvGrid::click(int gridRow, Qt::KeyboardModifiers modifiers)
@@ -164,8 +143,8 @@ void TestDBAdvGrid::cellsShowTextDatesMemosAndTicks()
     const int tick = m_grid->addCheckBoxColumn("attivo", "Attivo", 50);
     QCOMPARE(tick, 4);
     QCOMPARE(m_grid->columnDefinitions().last(), QString("attivo|Attivo|50|check,center"));
-    TADOTable *t = new TADOTable(m_window);
-    t->setConnection(m_con);
+    TADOTable *t = new TADOTable(m_fix->window);
+    t->setConnection(&m_fix->connection);
     t->setTableName("persone");
     m_source->setDataSet(t);
     t->open();
@@ -190,7 +169,7 @@ void TestDBAdvGrid::cellsShowTextDatesMemosAndTicks()
     QCOMPARE(m_grid->cellValue(1, rowA).toString(), QString("A"));
 
     // Columns keep the width given, also across a re-read.
-    showGrid();
+    QVERIFY(m_fix->showWindow());
     QCOMPARE(m_grid->columnWidth(tick), 50);
     m_grid->setColumnWidth(1, 77);
     t->reread();
@@ -209,7 +188,7 @@ void TestDBAdvGrid::currentRowFollowsTheDataSetBothWays()
     TADOQuery *q = query("select idpers, cognome from persone order by idpers");
     QSignalSpy rowChanged(m_grid, &TDBAdvGrid::rowChanged);
     q->open();
-    showGrid();
+    QVERIFY(m_fix->showWindow());
     QTableView *view = m_grid->view();
     QCOMPARE(m_grid->row(), 1);
     QCOMPARE(view->currentIndex().row(), 0);
@@ -234,7 +213,7 @@ void TestDBAdvGrid::currentRowFollowsTheDataSetBothWays()
     QCOMPARE(q->fieldByName("idpers").asString(), QString("B"));
 
     // A re-read stays on the row, a close and open starts again.
-    m_con->execute("insert into persone (idpers) values ('0')");
+    m_fix->connection.execute("insert into persone (idpers) values ('0')");
     q->reread();
     QCOMPARE(q->fieldByName("idpers").asString(), QString("B"));
     QCOMPARE(view->currentIndex().row(), q->recNo());
@@ -243,7 +222,7 @@ void TestDBAdvGrid::currentRowFollowsTheDataSetBothWays()
     QVERIFY(!view->currentIndex().isValid());
     q->open();
     QCOMPARE(view->currentIndex().row(), 0);
-    QVERIFY(m_dialogs->boxes.isEmpty());
+    QVERIFY(m_fix->dialogs.boxes.isEmpty());
 }
 
 void TestDBAdvGrid::rowThatCannotBeLeftKeepsTheGridOnIt()
@@ -251,14 +230,14 @@ void TestDBAdvGrid::rowThatCannotBeLeftKeepsTheGridOnIt()
     // A query cannot post: while its row is being edited it cannot move.
     TADOQuery *q = query("select idpers, cognome from persone order by idpers");
     q->open();
-    showGrid();
+    QVERIFY(m_fix->showWindow());
     q->moveTo(1);
     q->edit();
     q->fieldByName("cognome").setValue("x");
 
     click(4);
-    QCOMPARE(m_dialogs->boxes.size(), 1);
-    QCOMPARE(m_dialogs->boxes.first().kind, Dialogs::BoxKind::Exception);
+    QCOMPARE(m_fix->dialogs.boxes.size(), 1);
+    QCOMPARE(m_fix->dialogs.boxes.first().kind, Dialogs::BoxKind::Exception);
     QCOMPARE(q->recNo(), 1);
     QTRY_COMPARE(m_grid->view()->currentIndex().row(), 1);
     QCOMPARE(m_grid->selectedRows(), QList<int>({2}));
@@ -268,8 +247,8 @@ void TestDBAdvGrid::pendingEditShowsInTheGrid()
 {
     m_grid->addColumn("idpers");
     m_grid->addColumn("cognome");
-    TADOTable *t = new TADOTable(m_window);
-    t->setConnection(m_con);
+    TADOTable *t = new TADOTable(m_fix->window);
+    t->setConnection(&m_fix->connection);
     t->setTableName("persone");
     m_source->setDataSet(t);
     t->open();
@@ -297,7 +276,7 @@ void TestDBAdvGrid::selectedRowsComeInTheOrderOfSelection()
     m_grid->setMultiSelect(true);
     TADOQuery *q = query("select idpers, cognome from persone order by idpers");
     q->open();
-    showGrid();
+    QVERIFY(m_fix->showWindow());
     QSignalSpy selectionChanged(m_grid, &TDBAdvGrid::selectionChanged);
     auto codes = [this] {
         QStringList list;
@@ -349,7 +328,7 @@ void TestDBAdvGrid::doubleClickMovesThenSignals()
 {
     TADOQuery *q = query("select idpers from persone order by idpers");
     q->open();
-    showGrid();
+    QVERIFY(m_fix->showWindow());
     QString codeAtSignal;
     connect(m_grid, &TDBAdvGrid::dblClick, this, [&] { codeAtSignal = q->fieldByName("idpers").asString(); });
     QTableView *view = m_grid->view();
@@ -401,7 +380,7 @@ void TestDBAdvGrid::searchFindsNextAndPrevious()
 void TestDBAdvGrid::searchFooterCaptionsHintsAndKeys()
 {
     // In a dialog, where Enter would press the default button.
-    auto *dialog = new QDialog(m_window);
+    auto *dialog = new QDialog(m_fix->window);
     auto *layout = new QVBoxLayout(dialog);
     auto *grid = new TDBAdvGrid(dialog);
     auto *ok = new QPushButton("OK", dialog);
@@ -457,7 +436,7 @@ void TestDBAdvGrid::searchFooterCaptionsHintsAndKeys()
     QCOMPARE(q->fieldByName("idpers").asString(), QString("B")); // "rossi" exactly is only in D
     QTest::mouseClick(next, Qt::LeftButton);
     QCOMPARE(q->fieldByName("idpers").asString(), QString("D"));
-    QVERIFY(m_dialogs->boxes.isEmpty());
+    QVERIFY(m_fix->dialogs.boxes.isEmpty());
 }
 
 int TestDBAdvGrid::highlightedPixels()
@@ -476,7 +455,7 @@ void TestDBAdvGrid::highlightPaintsTheMatches()
 {
     TADOQuery *q = query("select idpers, cognome from persone order by idpers");
     q->open();
-    showGrid();
+    QVERIFY(m_fix->showWindow());
     m_grid->setSearchText("ossi");
     QCOMPARE(highlightedPixels(), 0); // "Evidenzia" not ticked
 
@@ -511,14 +490,15 @@ void TestDBAdvGrid::cutTextShowsWholeInItsTooltip()
     QFETCH(QString, code);
     QFETCH(int, column);
     QFETCH(QString, tooltip);
-    m_con->execute("update persone set note = 'Uso del carrello elevatore' where idpers = 'C'");
-    m_con->execute("update persone set note = 'Sì' where idpers = 'D'");
-    m_con->execute("update persone set cognome = 'Verdi Bianchi Rossi Neri Gialli Viola Azzurri' where idpers = 'E'");
+    m_fix->connection.execute("update persone set note = 'Uso del carrello elevatore' where idpers = 'C'");
+    m_fix->connection.execute("update persone set note = 'Sì' where idpers = 'D'");
+    m_fix->connection.execute(
+        "update persone set cognome = 'Verdi Bianchi Rossi Neri Gialli Viola Azzurri' where idpers = 'E'");
     // Column widths the user cannot change.
     m_grid->setColumnDefinitions({"idpers|Id|40", "note|Note|110", "cognome|Cognome|400", "attivo|Attivo|30|check"});
     m_grid->setResizeColumns(false);
     query("select idpers, note, cognome, attivo from persone order by idpers")->open();
-    showGrid();
+    QVERIFY(m_fix->showWindow());
 
     QTableView *view = m_grid->view();
     const int row = m_grid->view()->model()->match(view->model()->index(0, 0), Qt::DisplayRole, code).value(0).row();
@@ -529,10 +509,10 @@ void TestDBAdvGrid::cutTextShowsWholeInItsTooltip()
 
 void TestDBAdvGrid::bigListStaysResponsive()
 {
-    m_db->sqlite("delete from persone; "
-                 "with recursive n(x) as (select 1 union all select x + 1 from n where x < 60000) "
-                 "insert into persone (idpers, cognome, nome, note) "
-                 "select printf('P%05d', x), 'Cognome ' || x, 'Nome ' || x, 'nota ' || x from n;");
+    m_fix->db.sqlite("delete from persone; "
+                     "with recursive n(x) as (select 1 union all select x + 1 from n where x < 60000) "
+                     "insert into persone (idpers, cognome, nome, note) "
+                     "select printf('P%05d', x), 'Cognome ' || x, 'Nome ' || x, 'nota ' || x from n;");
     m_grid->addColumn("idpers");
     m_grid->addColumn("cognome");
     m_grid->addColumn("nome");
@@ -543,7 +523,7 @@ void TestDBAdvGrid::bigListStaysResponsive()
 
     QElapsedTimer timer;
     timer.start();
-    showGrid();
+    QVERIFY(m_fix->showWindow());
     QCOMPARE(m_grid->rowCount(), 60001);
     q->last();
     QCoreApplication::processEvents();

@@ -10,8 +10,7 @@
 #include "platform/ui/TDBAdvEdit.h"
 #include "platform/ui/TDBAdvGrid.h"
 #include "platform/ui/TDBComboBox.h"
-#include "support/DialogRecorder.h"
-#include "support/TestDatabase.h"
+#include "support/ControlsFixture.h"
 #include "support/UserInput.h"
 
 #include <QComboBox>
@@ -48,50 +47,38 @@ private:
     bool showAndFocus(QWidget *field);
     QString stored(const QString &column) const;
 
-    TestDatabase *m_db = nullptr;
-    TADOConnection *m_con = nullptr;
-    DialogRecorder *m_dialogs = nullptr;
-    QWidget *m_window = nullptr;
+    ControlsFixture *m_fix = nullptr;
 };
 
 void TestOneLineFields::initTestCase()
 {
-    m_db = new TestDatabase;
-    QVERIFY2(m_db->isValid(), qPrintable(m_db->error()));
-    m_con = new TADOConnection;
-    m_con->setDataSourceName("Velmoria");
-    m_con->open();
-    m_dialogs = new DialogRecorder;
+    m_fix = new ControlsFixture;
+    QVERIFY2(m_fix->isValid(), qPrintable(m_fix->db.error()));
 }
 
 void TestOneLineFields::cleanupTestCase()
 {
-    delete m_dialogs;
-    delete m_con;
-    delete m_db;
+    delete m_fix;
 }
 
 void TestOneLineFields::init()
 {
-    m_con->execute("delete from persone");
-    m_con->execute("insert into persone (idpers, cognome, nome, genere, datadinascita) values "
-                   "('A', 'Rossi', 'Mario', 'MASCHILE', NULL), ('B', 'Bianchi', 'Anna', NULL, NULL)");
-    m_dialogs->clear();
-    m_window = new QWidget;
-    m_window->resize(500, 300);
-    new QVBoxLayout(m_window);
+    m_fix->startWindow({"delete from persone",
+                        "insert into persone (idpers, cognome, nome, genere, datadinascita) values "
+                        "('A', 'Rossi', 'Mario', 'MASCHILE', NULL), ('B', 'Bianchi', 'Anna', NULL, NULL)"},
+                       QSize(500, 300));
+    new QVBoxLayout(m_fix->window);
 }
 
 void TestOneLineFields::cleanup()
 {
-    delete m_window;
-    m_window = nullptr;
+    m_fix->endWindow();
 }
 
 TADOTable *TestOneLineFields::openPeople(const QString &onPerson)
 {
-    auto *t = new TADOTable(m_window);
-    t->setConnection(m_con);
+    auto *t = new TADOTable(m_fix->window);
+    t->setConnection(&m_fix->connection);
     t->setTableName("persone");
     t->setKeyFields({"idpers"});
     t->open();
@@ -102,24 +89,22 @@ TADOTable *TestOneLineFields::openPeople(const QString &onPerson)
 template <typename Control>
 Control *TestOneLineFields::addBound(TDataSource *source, const QString &field)
 {
-    auto *control = new Control(m_window);
+    auto *control = new Control(m_fix->window);
     control->setDataSource(source);
     control->setDataField(field);
-    m_window->layout()->addWidget(control);
+    m_fix->window->layout()->addWidget(control);
     return control;
 }
 
 // The window on screen and a click into the field, as a person starts.
 bool TestOneLineFields::showAndFocus(QWidget *field)
 {
-    m_window->show();
-    QApplication::setActiveWindow(m_window);
-    return QTest::qWaitForWindowActive(m_window) && clickOn(field) && QApplication::focusWidget() == field;
+    return m_fix->showWindow() && clickOn(field) && QApplication::focusWidget() == field;
 }
 
 QString TestOneLineFields::stored(const QString &column) const
 {
-    return m_db->sqlite(QStringLiteral("select %1 from persone where idpers = 'A'").arg(column));
+    return m_fix->db.sqlite(QStringLiteral("select %1 from persone where idpers = 'A'").arg(column));
 }
 
 void TestOneLineFields::lineOfAText_data()
@@ -190,7 +175,7 @@ void TestOneLineFields::pasteInAnEditGivesItsLineAtTheCursor()
     QFETCH(QString, clipboard);
     QFETCH(QString, line);
     TADOTable *people = openPeople("A");
-    TDataSource source(m_window, people);
+    TDataSource source(m_fix->window, people);
     auto *edit = addBound<TDBAdvEdit>(&source, "cognome");
     QVERIFY(showAndFocus(edit->lineEdit()));
     QTest::keyClick(edit->lineEdit(), Qt::Key_Home);
@@ -207,7 +192,7 @@ void TestOneLineFields::pasteInAnEditGivesItsLineAtTheCursor()
     QVERIFY(edit->isModified());
     people->post();
     QCOMPARE(stored("cognome"), shown);
-    QVERIFY(m_dialogs->boxes.isEmpty());
+    QVERIFY(m_fix->dialogs.boxes.isEmpty());
 }
 
 // Typed letters, then a paste: Ctrl+Z takes the paste back, and the next
@@ -216,7 +201,7 @@ void TestOneLineFields::pasteInAnEditGivesItsLineAtTheCursor()
 void TestOneLineFields::pasteIsUndoneOnItsOwn()
 {
     TADOTable *people = openPeople("A");
-    TDataSource source(m_window, people);
+    TDataSource source(m_fix->window, people);
     auto *edit = addBound<TDBAdvEdit>(&source, "cognome");
     QLineEdit *line = edit->lineEdit();
     QVERIFY(showAndFocus(line));
@@ -264,7 +249,7 @@ void TestOneLineFields::comboAndDatePickerStoreThePastedLine()
     QFETCH(QString, how);
     QFETCH(QString, clipboard);
     TADOTable *people = openPeople("B");
-    TDataSource source(m_window, people);
+    TDataSource source(m_fix->window, people);
     QWidget *field = nullptr;
     QLineEdit *line = nullptr;
     if (picker) {
@@ -287,8 +272,8 @@ void TestOneLineFields::comboAndDatePickerStoreThePastedLine()
     QVERIFY(pressKey(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier));
     QTEST(line->text(), "shown");
     people->post();
-    QTEST(m_db->sqlite(QStringLiteral("select %1 from persone where idpers = 'B'")
-                           .arg(picker ? "datadinascita" : "genere")),
+    QTEST(m_fix->db.sqlite(QStringLiteral("select %1 from persone where idpers = 'B'")
+                               .arg(picker ? "datadinascita" : "genere")),
           "stored");
 }
 
@@ -310,17 +295,17 @@ void TestOneLineFields::inputBoxGivesThePastedLine()
     QFETCH(QString, how);
     QFETCH(QString, clipboard);
     QFETCH(int, limit);
-    m_dialogs->inputAnswers.enqueue(QString(""));
+    m_fix->dialogs.inputAnswers.enqueue(QString(""));
     QString shown;
     int cursor = -1;
-    m_dialogs->inputBoxTyped = [&](QInputDialog &box) {
+    m_fix->dialogs.inputBoxTyped = [&](QInputDialog &box) {
         auto *edit = box.findChild<QLineEdit *>();
         if (!pasteText(clipboard, how))
             return;
         shown = edit->text();
         cursor = edit->cursorPosition();
     };
-    const auto stopLooking = qScopeGuard([this] { m_dialogs->inputBoxTyped = nullptr; });
+    const auto stopLooking = qScopeGuard([this] { m_fix->dialogs.inputBoxTyped = nullptr; });
 
     const QString answer = Dialogs::inputBox("Duplica Corso Selezionato", "Indicare il codice", "", limit);
     QTEST(answer, "answer");
@@ -331,10 +316,10 @@ void TestOneLineFields::inputBoxGivesThePastedLine()
 void TestOneLineFields::gridSearchLooksForThePastedLine()
 {
     TADOTable *people = openPeople("A");
-    TDataSource source(m_window, people);
-    auto *grid = new TDBAdvGrid(m_window);
+    TDataSource source(m_fix->window, people);
+    auto *grid = new TDBAdvGrid(m_fix->window);
     grid->setDataSource(&source);
-    m_window->layout()->addWidget(grid);
+    m_fix->window->layout()->addWidget(grid);
     auto *search = grid->findChild<QLineEdit *>("searchText");
     QVERIFY(showAndFocus(search));
 
@@ -348,9 +333,10 @@ void TestOneLineFields::gridSearchLooksForThePastedLine()
 // edit shows it on one line; a change stores that line.
 void TestOneLineFields::textSetFromCodeIsShownAndStoredAsOneLine()
 {
-    m_con->execute("update persone set nome = 'Mario' || char(13, 10) || 'Luigi' || char(10) where idpers = 'A'");
+    m_fix->connection.execute(
+        "update persone set nome = 'Mario' || char(13, 10) || 'Luigi' || char(10) where idpers = 'A'");
     TADOTable *people = openPeople("A");
-    TDataSource source(m_window, people);
+    TDataSource source(m_fix->window, people);
     auto *name = addBound<TDBAdvEdit>(&source, "nome");
     auto *surname = addBound<TDBAdvEdit>(&source, "cognome");
     QCOMPARE(name->text(), QString("Mario Luigi"));

@@ -114,9 +114,9 @@ void ListWindow::deleteCurrentRecord()
         return;
     } catch (const std::exception &e) {
         // What failed is repeated with this list's own delete command.
-        const QString command = m_deleteButton ? commandName(m_deleteButton) : QString();
         Dialogs::showError(QStringLiteral("Errore durante eliminazione! ")
-                           + (command.isEmpty() ? QString::fromUtf8(e.what()) : messageRepeating(e, command)));
+                           + (m_deleteButton ? messageRepeating(e, commandName(m_deleteButton))
+                                             : Dialogs::errorText(e)));
         return;
     }
     m_listQuery->close();
